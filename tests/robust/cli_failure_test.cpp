@@ -93,10 +93,14 @@ std::vector<CliRun> cli_runs() {
   };
 }
 
-// Temporary files of the atomic writer: hidden, with ".tmp-" in the name.
+// Temporary entries of the file writer: hidden, with ".tmp-" in the name; a temporary folder
+// makes everything in it temporary.
 bool is_temporary(const std::string& relative) {
-  const std::string name = fs::path(relative).filename().string();
-  return name.starts_with(".") && name.find(".tmp-") != std::string::npos;
+  for (const fs::path& part : fs::path(relative)) {
+    const std::string name = part.string();
+    if (name.starts_with(".") && name.find(".tmp-") != std::string::npos) return true;
+  }
+  return false;
 }
 
 FileTree without_temporaries(FileTree tree) {
