@@ -88,10 +88,30 @@ TEST(CliFirmware, ExitCodesAndMessages) {
     }
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name << ": " << out;
     EXPECT_NE(out.find(c.message_part), std::string::npos) << c.name << ": " << out;
+    // A failed merge leaves the earlier firmware as it was, and says so.
+    EXPECT_EQ(read_text(dir / "Line4" / "New_SXTalvik.sx"), "old") << c.name;
     if (c.exit_code == 1) {
-      EXPECT_FALSE(std::filesystem::exists(dir / "Line4" / "New_SXTalvik.sx")) << c.name;
+      EXPECT_NE(out.find("The merge failed: DIR/Line4/New_SXTalvik.sx was not changed and is still the firmware of an "
+                         "earlier merge."),
+                std::string::npos)
+          << c.name << ": " << out;
     }
   }
+}
+
+// The longest master name the file system takes still leaves room for its output's name
+// ("New_" and 251 bytes), and for the temporary name the output is written under.
+TEST(CliFirmware, TheLongestMasterNameWorks) {
+  TempDir dir;
+  write_banks(dir);
+  const std::string name = std::string(248, 'm') + ".sx";
+  write_text(dir / "MASTER" / name, kGoodMaster);
+  write_text(dir / "Line4" / ("New_" + name), "old");
+  const auto result =
+      run_command(cli() + " firmware " + (dir / "Line4").string() + " " + (dir / "MASTER" / name).string() + " 2>&1");
+  ASSERT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(read_text(dir / "Line4" / ("New_" + name)), "old");
+  EXPECT_EQ(testing::entry_count(dir / "Line4"), 2u);
 }
 
 TEST(CliFirmware, AKilledMergeLeavesNoPartialOutput) {

@@ -36,9 +36,6 @@ struct CliRun {
   std::function<void(const fs::path& folder)> prepare;
   std::vector<std::string> outputs;  // relative to the folder
   std::function<std::vector<std::string>(const fs::path& folder)> args;
-  // The firmware file is removed before the merge starts, so that a failed merge can never leave
-  // an old firmware behind to be flashed; for it, "absent" takes the place of "as before".
-  bool removes_old_output = false;
 };
 
 // A master firmware of some size, so that kills fall at many points of the merge.
@@ -88,8 +85,7 @@ std::vector<CliRun> cli_runs() {
        [](const fs::path& f) {
          return std::vector<std::string>{BRENVALE_CLI, "firmware", (f / "project").string(),
                                          (f / "MASTER" / "SXTalvik.sx").string()};
-       },
-       true},
+       }},
   };
 }
 
@@ -136,11 +132,7 @@ TEST_P(CliFailure, FileSizeLimitGivesAnErrorAndChangesNothing) {
     EXPECT_FALSE(end.killed) << "signal " << end.signal;
     EXPECT_EQ(end.exit_code, 1);
     EXPECT_NE(message.find(fs::path(run.outputs.front()).filename().string()), std::string::npos) << message;
-    FileTree expected = before;
-    if (run.removes_old_output) {
-      for (const std::string& out : run.outputs) expected.erase(out);
-    }
-    EXPECT_EQ(file_tree(dir.path()), expected);
+    EXPECT_EQ(file_tree(dir.path()), before);
   }
 }
 
@@ -183,9 +175,7 @@ TEST_P(CliFailure, KilledAtAnyMomentLeavesOldOrCompleteFiles) {
       const bool as_complete = complete.count(name) != 0 && complete.at(name) == bytes;
       EXPECT_TRUE(as_before || as_complete) << "partial after a kill at " << options.kill_after->count() << " us";
     }
-    if (!run.removes_old_output) {
-      for (const std::string& out : run.outputs) EXPECT_EQ(after.count(out), 1u) << out << " vanished";
-    }
+    for (const std::string& out : run.outputs) EXPECT_EQ(after.count(out), 1u) << out << " vanished";
   }
   // Most moments fall inside the run; otherwise the test would not test much.
   EXPECT_GT(killed_runs, 6);
