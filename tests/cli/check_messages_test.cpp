@@ -177,6 +177,9 @@ std::vector<Case> cases() {
        {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"COB-ID", "0x7FF"}}), tpdo({{"COB-ID", "$7FF"}}), tpdo({{"COB-ID", " 2047"}}),
                                            tpdo({{"COB-ID", "12 "}})})}},
        "TpdoJ1939.xml: Error in row 4!! COB-ID must be between 0x000 and 0x7FF\n"},
+      {"transmit PDOs: a COB-ID cell holding a tab does not end the table",
+       {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"COB-ID", "&#9;"}}), tpdo()})}},
+       "TpdoJ1939.xml: Error in row 1!! COB-ID must be between 0x000 and 0x7FF\n"},
 
       {"receive PDOs: dimension and start byte",
        {{"pdoJ1939.xml", rows("Define_RPDO", {rpdo("8", "1"), rpdo("8", "2")})}},

@@ -95,6 +95,8 @@ TEST(BankPass, StrictConversionFailuresStopTheCompile) {
       {"ParGen.xml", par_gen_xml({{"Delay_CANopen", "1 "}}), "Delay_CANopen \"1 \" is not a number"},
       {"RCobDef.xml", table_xml("COBID", {receive_frame("61444", "0"), receive_frame("65262 ", "0")}),
        "RCobDef.xml: row 2: PGN \"65262 \" is not a number"},
+      {"RCobDef.xml", table_xml("COBID", {receive_frame("&#9;61444", "0")}),
+       "RCobDef.xml: row 1: PGN \"\t61444\" is not a number"},
       {"TCobDef.xml", table_xml("COBID", {{{"DP", "0"}, {"PGN", "1"}, {"ID_DEV", "1"}}}),
        "TCobDef.xml: row 1 has no attribute Priority"},
       {"RInfoCob.xml", table_xml("RInfoCob", {sdo_object("1", "0x2000", "0", "0", "1", "2", "3", "x")}),

@@ -257,6 +257,7 @@ TEST(EdsPdoSummary, IntegerTextsAndLimits) {
       {"0x181", "8", 0x181, 8}, {"$7FF", "1", 0x7FF, 1},  {" 385", "3", 385, 3},  {"385 ", "3", 0x201, 3},
       {"", "", 0x201, 8},       {"abc", "x", 0x201, 8},   {"0x12345", "12", 0x2345, 8},
       {"-1", "-1", 0xFFFF, 8},  {"X10", "0", 0x10, 0},    {"0X10", "$7", 0x10, 7},
+      {"&#9;385", "&#9;3", 0x201, 8},  // a tab is no blank
   };
   for (const Case& c : cases) {
     TempDir dir;
