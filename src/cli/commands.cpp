@@ -37,7 +37,8 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
 
   CLI::App* sub = app.add_subcommand("texts", "Print the text catalogue in the language-file format");
   sub->add_option("--app-dir", o.texts.app_dir, "Application folder (default: the executable's folder)");
-  sub->add_option("--language", o.texts.language, "Language to load from LANGUAGE (default: English)");
+  sub->add_option("--language", o.texts.language,
+                  "Language to load from LANGUAGE; its file must exist (default: English)");
   commands.push_back({sub, [&o] { return run_texts(o.texts); }});
 
   sub = app.add_subcommand("compile", "Compile a configuration and write its seven files into its bin folder");
