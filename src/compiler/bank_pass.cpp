@@ -52,10 +52,7 @@ class RowReader {
     const char* text = row_.find(name);
     if (!text) throw StrictFailure{missing_attribute(file_, static_cast<int>(index_ + 1), name)};
     const std::optional<std::int32_t> value = parse_int(text);
-    if (!value) {
-      throw StrictFailure{Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + name + " " +
-                                quoted(text) + " is not a number"}};
-    }
+    if (!value) throw StrictFailure{not_a_number(file_, static_cast<int>(index_ + 1), name, text)};
     return *value;
   }
   std::int32_t lenient(const char* name, std::int32_t fallback) const {

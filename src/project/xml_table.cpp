@@ -147,6 +147,11 @@ Error missing_attribute(const std::filesystem::path& path, int row, const char* 
   return Error{path.string() + ": row " + std::to_string(row) + " has no attribute " + name};
 }
 
+Error not_a_number(const std::filesystem::path& path, int row, const char* name, std::string_view text) {
+  return Error{path.string() + ": row " + std::to_string(row) + ": " + name + " \"" + std::string(text) +
+               "\" is not a number"};
+}
+
 XmlWriter::XmlWriter(const char* root_name) {
   root_ = doc_.append_child(root_name);
   doc_.append_child(pugi::node_comment).set_value(kVersionComment);
