@@ -45,7 +45,7 @@ TEST(CliCompile, ExitCodesAndMessages) {
   write_text(failing / "pdoJ1939.xml", "<Define_RPDO><row COB-ID=\"0x201\" Dimension=\"2\" Offset=\"1\" Mnemonic=\"\"/></Define_RPDO>");
   CliRun refused = run(scratch, "compile " + failing.path().string());
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_NE(refused.err.find("pdoJ1939.xml: row 1 has no attribute Frame_J1939"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("pdoJ1939.xml: row 1: no J1939 frame is chosen"), std::string::npos) << refused.err;
   EXPECT_EQ(testing::entry_count(failing / "bin"), 0u);
 
   TempDir no_bin;
