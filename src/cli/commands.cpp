@@ -45,8 +45,10 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("PROJECT_DIR", o.compile.project_dir, "Configuration folder holding the table files")->required();
   commands.push_back({sub, [&o] { return run_compile(o.compile); }});
 
-  sub = app.add_subcommand("check", "Check every table of a configuration and list references to missing frames");
+  sub = app.add_subcommand("check", "Check a configuration for everything that would stop its compile, EDS or "
+                                    "update, and warn of colliding PDO COB-IDs");
   sub->add_option("PROJECT_DIR", o.check.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_flag("--strict", o.check.strict, "Warnings fail the check as well (exit 1)");
   commands.push_back({sub, [&o] { return run_check(o.check); }});
 
   sub = app.add_subcommand("eds", "Write the electronic data sheet (EDS) of a configuration");

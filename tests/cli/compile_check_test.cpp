@@ -138,7 +138,14 @@ TEST(CliCheck, RunsEveryWindowsChecksInStepOrder) {
             "TpdoJ1939.xml: Error in row 1!! Dimension must be between 1 and 8\n"
             "TCobDef.xml: Error in row 1!! Priority must be between 0 and 7\n"
             "SDOClient.xml: Error in Request SDO Read!! Source Address must be between 0 and 253\n"
-            "NodeGuard.xml: Error in row 1!! Node ID must be between 1 and 127\n");
+            "NodeGuard.xml: Error in row 1!! Node ID must be between 1 and 127\n"
+            // Then what the compile would refuse: the settings it needs and the file lacks.
+            "ParGen.xml: the setting BaudRateCAN is missing\n"
+            "ParGen.xml: the setting CANType is missing\n"
+            "ParGen.xml: the setting Baud_CANopen is missing\n"
+            "ParGen.xml: the setting Set_Ope_CANopen is missing\n"
+            "ParGen.xml: the setting Net_Start_CANopen is missing\n"
+            "ParGen.xml: the setting Delay_CANopen is missing\n");
 }
 
 TEST(CliCheck, ReportsATableFileThatCannotBeOpened) {
