@@ -72,6 +72,7 @@ SEEDS = {
     "sdo_read": plain("RInfoCob.xml"),
     "sdo_write": plain("TInfoCob.xml"),
     "compile": chosen(TABLE_FILES),
+    "refusals": chosen(TABLE_FILES),
     "firmware": lambda: [(p, b"") for ext in ("*.sx", "*.sim", "*.s19", "*.srec", "*.mot")
                          for p in fixtures(ext)],
     "version_answer": lambda: [],

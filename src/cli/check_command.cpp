@@ -5,10 +5,13 @@
 #include <system_error>
 
 #include "canopen/node_guard_table.h"
+#include "canopen/pdo_cob_ids.h"
 #include "canopen/pdo_table.h"
 #include "canopen/sdo_client_table.h"
 #include "canopen/sdo_server_table.h"
+#include "compiler/compiler.h"
 #include "compiler/frame_references.h"
+#include "eds/eds_writer.h"
 #include "j1939/receive_frames.h"
 #include "j1939/transmit_frames.h"
 #include "settings/settings_record.h"
@@ -119,21 +122,32 @@ std::string with_file_name(const ConfigFiles& files, const std::string& message)
 
 }  // namespace
 
-std::vector<std::string> check_lines(const ConfigFiles& files, const Catalogue& catalogue) {
-  std::vector<std::string> lines;
-  // The same unreadable file may be reported by several checks; print it once.
-  const auto add = [&](std::string line) {
+CheckReport check_configuration(const ConfigFiles& files, const Catalogue& catalogue) {
+  CheckReport report;
+  // The same unreadable file or value may be reported by several steps; print it once.
+  const auto add = [&](std::vector<std::string>& lines, const std::string& message) {
+    std::string line = with_file_name(files, message);
     if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(std::move(line));
   };
+
+  // What the table windows refuse on OK.
   for (const TableCheck& check : table_checks()) {
-    for (std::string& line : check(files, catalogue)) add(with_file_name(files, line));
+    for (const std::string& line : check(files, catalogue)) add(report.problems, line);
   }
+
+  // References the compile silently leaves out of the configuration image.
   const FrameReferenceReport references = find_dangling_frame_references(files);
-  for (const Error& error : references.unreadable) add(with_file_name(files, error.message));
+  for (const Error& error : references.unreadable) add(report.problems, error.message);
   for (const DanglingReference& r : references.dangling) {
-    add(r.file + ": row " + std::to_string(r.row) + ": frame " + r.frame + " does not exist");
+    add(report.problems, r.file + ": row " + std::to_string(r.row) + ": frame " + r.frame + " does not exist");
   }
-  return lines;
+
+  // What the Update Device step and the EDS File step would refuse, by their own rules.
+  for (const Error& error : compile_refusals(files)) add(report.problems, error.message);
+  for (const Error& error : eds_refusals(eds_template_for(files), files)) add(report.problems, error.message);
+
+  for (const std::string& warning : pdo_cob_id_warnings(files)) add(report.warnings, warning);
+  return report;
 }
 
 int run_check(const CheckOptions& options) {
@@ -144,10 +158,12 @@ int run_check(const CheckOptions& options) {
     return 1;
   }
   const Catalogue catalogue;
-  const std::vector<std::string> lines = check_lines(files, catalogue);
-  for (const std::string& line : lines) std::cout << line << "\n";
+  const CheckReport report = check_configuration(files, catalogue);
+  for (const std::string& line : report.problems) std::cout << line << "\n";
+  for (const std::string& line : report.warnings) std::cout << "warning: " << line << "\n";
   std::cout.flush();
-  return lines.empty() ? 0 : 1;
+  const bool failed = !report.problems.empty() || (options.strict && !report.warnings.empty());
+  return failed ? 1 : 0;
 }
 
 }  // namespace brenvale::cli

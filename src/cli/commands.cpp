@@ -37,15 +37,18 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
 
   CLI::App* sub = app.add_subcommand("texts", "Print the text catalogue in the language-file format");
   sub->add_option("--app-dir", o.texts.app_dir, "Application folder (default: the executable's folder)");
-  sub->add_option("--language", o.texts.language, "Language to load from LANGUAGE (default: English)");
+  sub->add_option("--language", o.texts.language,
+                  "Language to load from LANGUAGE; its file must exist (default: English)");
   commands.push_back({sub, [&o] { return run_texts(o.texts); }});
 
   sub = app.add_subcommand("compile", "Compile a configuration and write its seven files into its bin folder");
   sub->add_option("PROJECT_DIR", o.compile.project_dir, "Configuration folder holding the table files")->required();
   commands.push_back({sub, [&o] { return run_compile(o.compile); }});
 
-  sub = app.add_subcommand("check", "Check every table of a configuration and list references to missing frames");
+  sub = app.add_subcommand("check", "Check a configuration for everything that would stop its compile, EDS or "
+                                    "update, and warn of colliding PDO COB-IDs");
   sub->add_option("PROJECT_DIR", o.check.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_flag("--strict", o.check.strict, "Warnings fail the check as well (exit 1)");
   commands.push_back({sub, [&o] { return run_check(o.check); }});
 
   sub = app.add_subcommand("eds", "Write the electronic data sheet (EDS) of a configuration");

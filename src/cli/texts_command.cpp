@@ -10,10 +10,16 @@ namespace brenvale::cli {
 
 int run_texts(const TextsOptions& options) {
   const AppFolders folders{options.app_dir.empty() ? executable_folder() : std::filesystem::path(options.app_dir)};
+  std::string language = options.language.value_or(kDefaultLanguage);
+  if (options.language && language != kDefaultLanguage && !find_language_file(folders.language(), language)) {
+    std::cerr << "brenvale-cli texts: the language file " << (folders.language() / (language + ".lng")).string()
+              << " does not exist\n";
+    return 1;
+  }
   Catalogue catalogue;
-  std::string language = options.language;
   catalogue.load(folders.language(), language);
   std::cout << catalogue_as_language_file(catalogue);
+  std::cout.flush();
   return std::cout.good() ? 0 : 1;
 }
 

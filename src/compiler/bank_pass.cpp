@@ -19,6 +19,8 @@
 //   16200   4 x n   0xFF ..16299   SDO client frame words
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "compiler/compile_passes.h"
 #include "compiler/layout.h"
@@ -41,20 +43,31 @@ struct StrictFailure {
   Error error;
 };
 
+// A value that cannot be converted: collected when the pass gathers every such value (it then
+// counts as 0), else the end of the step.
+std::int32_t refuse(Error error, std::vector<Error>* collected) {
+  if (collected == nullptr) throw StrictFailure{std::move(error)};
+  collected->push_back(std::move(error));
+  return 0;
+}
+
 // Reads the attributes of one row of one file, strictly or with a fallback.
 class RowReader {
  public:
-  RowReader(const std::filesystem::path& file, pugi::xml_node row, std::size_t index)
-      : file_(file), row_(row), index_(index) {}
+  RowReader(const std::filesystem::path& file, pugi::xml_node row, std::size_t index, std::vector<Error>* collected)
+      : file_(file), row_(row), index_(index), collected_(collected) {}
 
-  std::int32_t strict(const char* name) const {
+  std::int32_t strict(const char* name) const { return strict(name, {}); }
+  // The same, saying `missing_reason` (after "<file>: row <n>: ") when the row has no such value.
+  std::int32_t strict(const char* name, std::string_view missing_reason) const {
     const char* text = row_.find(name);
-    if (!text) throw StrictFailure{missing_attribute(file_, static_cast<int>(index_ + 1), name)};
-    const std::optional<std::int32_t> value = parse_int(text);
-    if (!value) {
-      throw StrictFailure{Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + name + " " +
-                                quoted_value(text) + " is not a number"}};
+    if (!text && !missing_reason.empty()) {
+      return refuse(Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + std::string(missing_reason)},
+                    collected_);
     }
+    if (!text) return refuse(missing_attribute(file_, static_cast<int>(index_ + 1), name), collected_);
+    const std::optional<std::int32_t> value = parse_int(text);
+    if (!value) return refuse(not_a_number(file_, static_cast<int>(index_ + 1), name, text), collected_);
     return *value;
   }
   std::int32_t lenient(const char* name, std::int32_t fallback) const {
@@ -66,21 +79,24 @@ class RowReader {
   const std::filesystem::path& file_;
   RowAttributes row_;
   std::size_t index_;
+  std::vector<Error>* collected_;
 };
 
 // Reads the settings of ParGen.xml: each one the text of the first child of the root with its name.
 class SettingsReader {
  public:
-  SettingsReader(std::filesystem::path file, pugi::xml_node root) : file_(std::move(file)), root_(root) {}
+  SettingsReader(std::filesystem::path file, pugi::xml_node root, std::vector<Error>* collected)
+      : file_(std::move(file)), root_(root), collected_(collected) {}
 
   std::int32_t strict(const char* name) const {
     const pugi::xml_node element = root_.child(name);
-    if (!element) throw StrictFailure{Error{file_.string() + ": the setting " + std::string(name) + " is missing"}};
+    if (!element) return refuse(Error{file_.string() + ": the setting " + std::string(name) + " is missing"}, collected_);
     const char* text = element.text().get();
     const std::optional<std::int32_t> value = parse_int(text);
     if (!value) {
-      throw StrictFailure{Error{file_.string() + ": the setting " + std::string(name) + " " + quoted_value(text) +
-                                " is not a number"}};
+      return refuse(Error{file_.string() + ": the setting " + std::string(name) + " " + quoted_value(text) +
+                          " is not a number"},
+                    collected_);
     }
     return *value;
   }
@@ -91,13 +107,15 @@ class SettingsReader {
  private:
   std::filesystem::path file_;
   pugi::xml_node root_;
+  std::vector<Error>* collected_;
 };
 
 }  // namespace
 
 class BankPass::Impl {
  public:
-  Impl(ByteSpan bank1, ByteSpan bank2) : bank1_(bank1), bank2_(bank2) {
+  Impl(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected)
+      : bank1_(bank1), bank2_(bank2), collected_(collected) {
     if (bank1.size() != L::kBankSize || bank2.size() != L::kBankSize) std::abort();
   }
 
@@ -165,7 +183,7 @@ class BankPass::Impl {
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(CompiledTable::kReceiveFrames, rows.size(), L::kReceiveRows.capacity());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const RowReader row(file, rows[i], i);
+      const RowReader row(file, rows[i], i, collected_);
       const std::int32_t pgn = row.strict("PGN");
       const std::int32_t address = row.strict("ID_DEV");
       if (i >= held) continue;
@@ -183,7 +201,7 @@ class BankPass::Impl {
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(CompiledTable::kTransmitFrames, rows.size(), L::kTransmitWords.capacity());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const RowReader row(file, rows[i], i);
+      const RowReader row(file, rows[i], i, collected_);
       const std::int32_t priority = row.strict("Priority");
       const std::int32_t data_page = row.strict("DP");
       const std::int32_t pgn = row.strict("PGN");
@@ -204,7 +222,7 @@ class BankPass::Impl {
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(table, rows.size(), region.capacity());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const RowReader row(file, rows[i], i);
+      const RowReader row(file, rows[i], i, collected_);
       const std::int32_t index = row.strict("Index");
       const std::int32_t sub_index = row.strict("SubIndex");
       const std::int32_t size_code = row.strict("Dimension");
@@ -238,10 +256,12 @@ class BankPass::Impl {
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(table, rows.size(), region.capacity());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const RowReader row(file, rows[i], i);
+      const RowReader row(file, rows[i], i, collected_);
       const std::int32_t cob_id = row.strict("COB-ID");
       const std::int32_t dimension = row.strict("Dimension");
-      const std::int32_t frame = row.strict("Frame_J1939");
+      // The PDO windows leave the attribute out when no frame is chosen.
+      const std::int32_t frame =
+          row.strict("Frame_J1939", "no J1939 frame is chosen (the row has no attribute Frame_J1939)");
       const std::int32_t start = row.lenient("Offset", 1);
       if (i >= held) continue;
       const std::size_t at = region.row(i);
@@ -261,7 +281,7 @@ class BankPass::Impl {
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(CompiledTable::kNodeGuard, rows.size(), L::kNodeGuardRows.capacity());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const RowReader row(file, rows[i], i);
+      const RowReader row(file, rows[i], i, collected_);
       const std::int32_t node_id = row.strict("NodeID");
       const std::int32_t guard_time = row.strict("GuardTime");
       const std::int32_t life_time_factor = row.strict("LifeTimeFactor");
@@ -280,7 +300,7 @@ class BankPass::Impl {
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(table, rows.size(), region.capacity());
     for (std::size_t i = 0; i < rows.size(); ++i) {
-      const RowReader row(file, rows[i], i);
+      const RowReader row(file, rows[i], i, collected_);
       const std::int32_t priority = row.strict("Priority");
       const std::int32_t data_page = row.strict("DataPage");
       const std::int32_t pgn = row.strict("PGN");
@@ -307,7 +327,7 @@ class BankPass::Impl {
   //   16018 u16 SDO write rows
   void communication_settings() {
     if (document_ == nullptr) return;
-    const SettingsReader s(*path_, document_->root());
+    const SettingsReader s(*path_, document_->root(), collected_);
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
     put_u8(bank1_, 16000, u(s.strict("BaudRateCAN")) + 1u);
     put_u8(bank1_, 16001, u(s.strict("CANType")));
@@ -339,13 +359,15 @@ class BankPass::Impl {
 
   ByteSpan bank1_;
   ByteSpan bank2_;
+  std::vector<Error>* collected_;
   const XmlDocument* document_ = nullptr;
   const std::filesystem::path* path_ = nullptr;
   std::array<std::uint8_t, L::kDeleteBitmapSize> deletes_{};
   FormFill fill_{};
 };
 
-BankPass::BankPass(ByteSpan bank1, ByteSpan bank2) : impl_(std::make_unique<Impl>(bank1, bank2)) {}
+BankPass::BankPass(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected)
+    : impl_(std::make_unique<Impl>(bank1, bank2, collected)) {}
 BankPass::~BankPass() = default;
 void BankPass::begin() { impl_->begin(); }
 Status BankPass::step(TableFile file, const XmlDocument* document, const std::filesystem::path& path) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "compiler/byte_pack.h"
 #include "compiler/compile_clock.h"
@@ -53,9 +54,11 @@ inline constexpr TableFile kBankPassOrder[] = {
 
 // Strict pass over the bank buffers. Writes its pre-sets and rows and leaves every other byte as
 // it was. A step fails on the first value it cannot convert; bytes written before stay written.
+// Given `collected`, the pass instead adds each such value's error to it, takes 0 for the value
+// and goes on, so that one pass names every value a compile would stop at.
 class BankPass {
  public:
-  BankPass(ByteSpan bank1, ByteSpan bank2);
+  BankPass(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected = nullptr);
   ~BankPass();
   BankPass(const BankPass&) = delete;
   BankPass& operator=(const BankPass&) = delete;
@@ -98,8 +101,11 @@ class ImagePass {
 // Both passes over the files of `documents`, each file parsed once: the bank pass first fails on
 // a file that cannot be parsed or a value it cannot convert, in which case the image is left
 // unspecified. On success `bank_fill` and `image_fill` say how many rows each form was offered.
+// Given `collected`, every such failure is added to it instead (a file that cannot be parsed then
+// counts as missing) and the passes run to their end.
 Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocuments& documents,
-                  const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill);
+                  const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill,
+                  std::vector<Error>* collected = nullptr);
 
 // Each pass on its own, reading the files in its own order.
 Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents,

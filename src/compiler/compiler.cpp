@@ -38,34 +38,64 @@ TableName table_name(CompiledTable table) {
   return {"table", "", false};
 }
 
-// Every table that does not fit the form the device receives, one line each.
-Status check_capacities(const FormFill& fill, bool image_form) {
-  std::string message;
+// A table with more rows than the form its device receives holds.
+struct CapacityExcess {
+  TableName table;
+  std::string beyond;  // " has n rows ..., but the ... holds at most m"
+};
+
+std::vector<CapacityExcess> capacity_excesses(const FormFill& fill, bool image_form) {
+  std::vector<CapacityExcess> excesses;
   for (std::size_t i = 0; i < fill.size(); ++i) {
     const TableFill& table = fill[i];
     if (!table.overflows()) continue;
     const TableName name = table_name(static_cast<CompiledTable>(i));
-    message += std::string("Cannot compile: the ") + name.name + " (" + name.file + ") has " +
-               std::to_string(table.rows) + " rows";
-    if (image_form && name.linked_in_image) message += " that refer to an existing frame";
-    message += image_form ? ", but the configuration image of a device with Ethernet port holds at most "
-                          : ", but the bank image of a device without Ethernet port holds at most ";
-    message += std::to_string(table.capacity) + ".\n";
+    std::string beyond = " has " + std::to_string(table.rows) + " rows";
+    if (image_form && name.linked_in_image) beyond += " that refer to an existing frame";
+    beyond += image_form ? ", but the configuration image of a device with Ethernet port holds at most "
+                         : ", but the bank image of a device without Ethernet port holds at most ";
+    beyond += std::to_string(table.capacity);
+    excesses.push_back({name, std::move(beyond)});
+  }
+  return excesses;
+}
+
+// Every table that does not fit the form the device receives, one line each.
+Status check_capacities(const FormFill& fill, bool image_form) {
+  std::string message;
+  for (const CapacityExcess& excess : capacity_excesses(fill, image_form)) {
+    message += std::string("Cannot compile: the ") + excess.table.name + " (" + excess.table.file + ")" +
+               excess.beyond + ".\n";
   }
   if (message.empty()) return ok_status();
   return Error{message + "No file was written."};
 }
 
+// The device with Ethernet port receives the configuration image, the other one the bank image;
+// ParGen.xml is still held from the passes, so it is not read a second time.
+bool receives_image(ProjectDocuments& documents) {
+  const Result<const XmlDocument*> settings = documents.get(TableFile::kSettings);
+  return settings && takes_ethernet_update(*settings);
+}
+
 }  // namespace
 
 Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocuments& documents,
-                  const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill) {
-  BankPass bank(bank1, bank2);
+                  const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill,
+                  std::vector<Error>* collected) {
+  BankPass bank(bank1, bank2, collected);
   ImagePass configuration(image);
   bank.begin();
   configuration.begin();
-  for (const TableFile file : kBankPassOrder) {
+  // A file that cannot be parsed stops the compile, or is named and counts as missing.
+  const auto parsed = [&](TableFile file) -> Result<const XmlDocument*> {
     Result<const XmlDocument*> document = documents.get(file);
+    if (document || collected == nullptr) return document;
+    collected->push_back(document.error());
+    return static_cast<const XmlDocument*>(nullptr);
+  };
+  for (const TableFile file : kBankPassOrder) {
+    Result<const XmlDocument*> document = parsed(file);
     if (!document) return document.error();
     if (Status done = bank.step(file, *document, documents.path(file)); !done) return done.error();
     // The image needs ParGen.xml before the node-guarding and SDO client files; every other file
@@ -79,7 +109,10 @@ Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocumen
   bank.stamp(when);
   for (const TableFile file : {TableFile::kNodeGuard, TableFile::kNodeGuardFrames, TableFile::kSdoClient}) {
     Result<const XmlDocument*> document = documents.get(file);
-    if (!document) return document.error();
+    if (!document) {
+      if (collected == nullptr) return document.error();
+      document = static_cast<const XmlDocument*>(nullptr);  // named already by the bank pass
+    }
     configuration.step(file, *document);
   }
   configuration.finish();
@@ -125,13 +158,31 @@ Status Compiler::compile(const ConfigFiles& files, const Clock& clock) {
   if (!passes) return passes;
 
   // Only the form the device receives must hold every row; the other form is cut to its capacity.
-  // ParGen.xml is still held from the passes; it is not read a second time.
-  const Result<const XmlDocument*> settings = documents.get(TableFile::kSettings);
-  const bool image_form = settings && takes_ethernet_update(*settings);
+  const bool image_form = receives_image(documents);
   if (Status fits = check_capacities(image_form ? image_fill : bank_fill, image_form); !fits) return fits;
   image_.swap(image);
   update_path_ = image_form ? UpdatePath::kEthernetUpdate : UpdatePath::kFirmwareFile;
   return ok_status();
+}
+
+std::vector<Error> compile_refusals(const ConfigFiles& files) {
+  // Buffers of its own: a check leaves every compiler as it was.
+  std::vector<std::uint8_t> banks(2 * layout::kBankSize);
+  std::vector<std::uint8_t> image(layout::kImageSize);
+  ProjectDocuments documents(files);
+  FormFill bank_fill{};
+  FormFill image_fill{};
+  std::vector<Error> refusals;
+  const ByteSpan all(banks);
+  // With `refusals` to collect into, the passes always run to their end.
+  (void)run_passes(all.subspan(0, layout::kBankSize), all.subspan(layout::kBankSize), image, documents,
+                   LocalDateTime{}, bank_fill, image_fill, &refusals);
+  const bool image_form = receives_image(documents);
+  for (const CapacityExcess& excess : capacity_excesses(image_form ? image_fill : bank_fill, image_form)) {
+    refusals.push_back(Error{(files.folder / excess.table.file).string() + ": the " + excess.table.name +
+                             excess.beyond});
+  }
+  return refusals;
 }
 
 std::string bank_dump_text(ConstByteSpan bank1, ConstByteSpan bank2) {

@@ -55,6 +55,13 @@ class Compiler {
   UpdatePath update_path_ = UpdatePath::kFirmwareFile;
 };
 
+// Every reason compile() refuses this configuration, one per value, file or table: each file that
+// cannot be parsed and each value the bank pass cannot convert (the compile stops at the first),
+// and each table too large for the form the device receives. Each names its file (and row); the
+// clock and the writing of the files are not looked at. Empty when the compile goes through.
+// Changes no compiler.
+std::vector<Error> compile_refusals(const ConfigFiles& files);
+
 // The text of bin/bankg.c: banks 1 and 2 as C arrays, 2052 lines each ending in CR LF.
 std::string bank_dump_text(ConstByteSpan bank1, ConstByteSpan bank2);
 

@@ -57,14 +57,39 @@ SizeDescription size_description(std::uint8_t size_code) {
   }
 }
 
-Status server_sdo_sections(EdsLines& out, const std::vector<SDO_Index>& objects) {
+namespace {
+
+// The description of one entry: the body of its sub-index section, or of the object section of
+// an index whose only entry it is.
+void entry_lines(EdsLines& out, const SDO_Sub_Type& entry) {
+  const SizeDescription size = size_description(entry.Quantity);
+  out.line("ParameterName", "Application Variable");
+  out.line("ObjectType", "0x7");
+  out.line("DataType", size.data_type);
+  out.line("LowLimit", size.low_limit);
+  out.line("HighLimit", size.high_limit);
+  out.line("DefaultValue", size.default_value);
+  out.line("AccessType", entry.Readonly ? "ro" : "rw");
+  out.line("PDOMapping", "0");
+  out.empty();
+}
+
+}  // namespace
+
+void server_sdo_sections(EdsLines& out, const std::vector<SDO_Index>& objects, std::vector<Error>& refusals) {
   for (const SDO_Index& object : objects) {
     if (out.has_section(object_section(object.Index))) {
-      return Error{"Server SDO object 0x" + hex(object.Index, 4) +
-                   " has the index of an object that the EDS of this device describes itself; "
-                   "give the server SDO object another index"};
+      refusals.push_back({row_prefix(object.origin) + "Server SDO object 0x" + hex(object.Index, 4) +
+                          " has the index of an object that the EDS of this device describes itself; "
+                          "give the server SDO object another index"});
+      continue;
     }
     const std::vector<SDO_Sub_Type>& entries = object.Sub_Indexs;
+    if (entries.size() == 1 && entries.front().Sub == 0) {
+      out.section(object_section(object.Index));
+      entry_lines(out, entries.front());
+      continue;
+    }
     const bool needs_sub0 = !entries.empty() && entries.front().Sub != 0;
 
     out.section(object_section(object.Index));
@@ -85,20 +110,10 @@ Status server_sdo_sections(EdsLines& out, const std::vector<SDO_Index>& objects)
     }
 
     for (const SDO_Sub_Type& entry : entries) {
-      const SizeDescription size = size_description(entry.Quantity);
       out.section(sub_section(object.Index, entry.Sub));
-      out.line("ParameterName", "Application Variable");
-      out.line("ObjectType", "0x7");
-      out.line("DataType", size.data_type);
-      out.line("LowLimit", size.low_limit);
-      out.line("HighLimit", size.high_limit);
-      out.line("DefaultValue", size.default_value);
-      out.line("AccessType", entry.Readonly ? "ro" : "rw");
-      out.line("PDOMapping", "0");
-      out.empty();
+      entry_lines(out, entry);
     }
   }
-  return ok_status();
 }
 
 }  // namespace brenvale::eds_detail

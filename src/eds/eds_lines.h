@@ -52,13 +52,19 @@ struct SizeDescription {
 };
 SizeDescription size_description(std::uint8_t size_code);
 
-// The server SDO objects as record sections: each index's object section, a generated sub0
-// when the smallest sub-index is not 0, then one section per entry. Entries must be sorted.
-// An index that the template already describes itself is refused: two sections of one name
-// would make readers reject the sheet or pick one of them.
-Status server_sdo_sections(EdsLines& out, const std::vector<SDO_Index>& objects);
+// The server SDO objects. An index with sub-indices is a record: its object section, a generated
+// sub0 when the smallest sub-index is not 0, then one section per entry (entries must be sorted).
+// An index whose only entry is sub-index 0 is a simple variable: one object section holding the
+// lines its sub0 section would hold, as the value the user means; a record whose sub-index 0 is
+// two or four bytes is rejected by strict readers, which take sub-index 0 as the count.
+// An index that the template already describes itself is refused (added to `refusals`, naming
+// the first row of that index): two sections of one name would make readers reject the sheet or
+// pick one of them.
+void server_sdo_sections(EdsLines& out, const std::vector<SDO_Index>& objects, std::vector<Error>& refusals);
 
-Result<std::string> without_port_text(const EdsInputs& inputs, const std::string& date, const std::string& time);
-Result<std::string> with_port_text(const EdsInputs& inputs);
+// The text of each template; a reason it cannot describe the inputs goes to `refusals`.
+std::string without_port_text(const EdsInputs& inputs, const std::string& date, const std::string& time,
+                              std::vector<Error>& refusals);
+std::string with_port_text(const EdsInputs& inputs, std::vector<Error>& refusals);
 
 }  // namespace brenvale::eds_detail

@@ -189,7 +189,7 @@ void data_objects(EdsLines& out, unsigned base, const std::vector<PdoSummary>& p
 
 }  // namespace
 
-Result<std::string> with_port_text(const EdsInputs& inputs) {
+std::string with_port_text(const EdsInputs& inputs, std::vector<Error>& refusals) {
   EdsLines out;
   header(out, inputs);
   fixed_sections(out);
@@ -199,8 +199,7 @@ Result<std::string> with_port_text(const EdsInputs& inputs) {
   mapping_sections(out, 0x1A00, 0x6050, inputs.pdos.transmit, true);
   data_objects(out, 0x6000, inputs.pdos.receive, false);
   data_objects(out, 0x6050, inputs.pdos.transmit, true);
-  Status sdo = server_sdo_sections(out, inputs.sdo_objects);
-  if (!sdo) return sdo.error();
+  server_sdo_sections(out, inputs.sdo_objects, refusals);
   out.empty();
   return out.take();
 }

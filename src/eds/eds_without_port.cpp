@@ -175,7 +175,8 @@ void data_objects(EdsLines& out, unsigned base, const char* name, const char* le
 
 }  // namespace
 
-Result<std::string> without_port_text(const EdsInputs& inputs, const std::string& date, const std::string& time) {
+std::string without_port_text(const EdsInputs& inputs, const std::string& date, const std::string& time,
+                              std::vector<Error>& refusals) {
   // Only the PDOs that get sections are counted and listed, so every listed object is there.
   const std::size_t receive = std::min(inputs.pdos.receive.size(), kPdoSlots);
   const std::size_t transmit = std::min(inputs.pdos.transmit.size(), kPdoSlots);
@@ -204,8 +205,7 @@ Result<std::string> without_port_text(const EdsInputs& inputs, const std::string
   var_section(out, "2010", {"7th Application Variable", "0x0007", "0x00000000", "rw"});
   data_objects(out, 0x2020, "data_rpdo", "abcd", "rww");
   data_objects(out, 0x202A, "data_tpdo", "mnop", "rwr");
-  Status sdo = server_sdo_sections(out, inputs.sdo_objects);
-  if (!sdo) return sdo.error();
+  server_sdo_sections(out, inputs.sdo_objects, refusals);
   out.empty();
   return out.take();
 }

@@ -10,32 +10,62 @@
 
 namespace brenvale {
 
-Result<EdsInputs> read_eds_inputs(const ConfigFiles& files) {
-  Result<PdoSummaries> pdos = read_pdo_summaries(files);
-  if (!pdos) return pdos.error();
-  Result<std::vector<SDO_Index>> objects = read_server_sdo_objects(files.sdo_read(), files.sdo_write());
-  if (!objects) return objects.error();
-  return EdsInputs{std::move(pdos).value(), std::move(objects).value()};
+EdsInputs read_eds_inputs(const ConfigFiles& files, std::vector<Error>& refusals) {
+  EdsInputs inputs;
+  inputs.pdos = read_pdo_summaries(files, refusals);
+  inputs.sdo_objects = read_server_sdo_objects(files.sdo_read(), files.sdo_write(), refusals);
+  return inputs;
 }
 
-Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time) {
+Result<EdsInputs> read_eds_inputs(const ConfigFiles& files) {
+  std::vector<Error> refusals;
+  EdsInputs inputs = read_eds_inputs(files, refusals);
+  if (!refusals.empty()) return joined_errors(refusals);
+  return inputs;
+}
+
+namespace {
+
+// The sheet of `which` for inputs already read; what it cannot describe goes to `refusals`.
+std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time, std::vector<Error>& refusals) {
   for (std::vector<PdoSummary>* list : {&inputs.pdos.receive, &inputs.pdos.transmit}) {
     if (list->size() > kMaxEdsPdos) list->resize(kMaxEdsPdos);
   }
   sort_by_sub_index(inputs.sdo_objects);
-  if (which == EdsTemplate::kWithPort) return eds_detail::with_port_text(inputs);
-  return eds_detail::without_port_text(inputs, eds_date_text(time), eds_time_text(time));
+  if (which == EdsTemplate::kWithPort) return eds_detail::with_port_text(inputs, refusals);
+  return eds_detail::without_port_text(inputs, eds_date_text(time), eds_time_text(time), refusals);
+}
+
+// The whole sheet of a configuration and every reason it cannot be written.
+std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, const LocalTime& time,
+                                std::vector<Error>& refusals) {
+  EdsInputs inputs = read_eds_inputs(files, refusals);
+  return sheet_text(which, std::move(inputs), time, refusals);
+}
+
+}  // namespace
+
+Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time) {
+  std::vector<Error> refusals;
+  std::string text = sheet_text(which, std::move(inputs), time, refusals);
+  if (!refusals.empty()) return joined_errors(refusals);
+  return text;
+}
+
+std::vector<Error> eds_refusals(EdsTemplate which, const ConfigFiles& files) {
+  std::vector<Error> refusals;
+  configuration_sheet(which, files, LocalTime{}, refusals);
+  return refusals;
 }
 
 Status write_eds(EdsTemplate which, const ConfigFiles& files, const std::filesystem::path& output,
                  const EdsClock& clock) {
-  Result<EdsInputs> inputs = read_eds_inputs(files);
-  if (!inputs) return inputs.error();
   Result<LocalTime> now = clock();
   if (!now) return now.error();
-  Result<std::string> text = eds_text(which, std::move(inputs).value(), *now);
-  if (!text) return text.error();
-  return write_file_atomic(output, *text);
+  std::vector<Error> refusals;
+  const std::string text = configuration_sheet(which, files, *now, refusals);
+  if (!refusals.empty()) return joined_errors(refusals);
+  return write_file_atomic(output, text);
 }
 
 EdsTemplate eds_template_for(const ConfigFiles& files) {

@@ -18,7 +18,9 @@ namespace brenvale {
 
 enum class EdsTemplate { kWithPort, kWithoutPort };
 
-// The PDO files, then the read and the write server SDO files of a configuration.
+// The PDO files, then the read and the write server SDO files of a configuration; every reason
+// they cannot be described goes to `refusals` (see read_server_sdo_objects).
+EdsInputs read_eds_inputs(const ConfigFiles& files, std::vector<Error>& refusals);
 Result<EdsInputs> read_eds_inputs(const ConfigFiles& files);
 
 // The text of the data sheet: CR LF line ends, ASCII. `time` stamps the without-port template
@@ -27,12 +29,18 @@ Result<EdsInputs> read_eds_inputs(const ConfigFiles& files);
 // port, for example) is refused.
 Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time);
 
+// Every reason write_eds refuses to describe this configuration with `which`, one a line, each
+// naming the file and, where there is one, the row: unreadable table files, rows without a
+// required value, server SDO objects with two sizes, with sub-index 255, with a sub-index 0 of
+// other than one byte beside other sub-indices, or with an index the template uses itself.
+// Empty when the sheet can be written (the clock and the write are not looked at).
+std::vector<Error> eds_refusals(EdsTemplate which, const ConfigFiles& files);
+
 using EdsClock = std::function<Result<LocalTime>()>;
 
-// Reads the configuration, builds the text and replaces `output` with it. Any error (an
-// unreadable table file, two sizes for one server SDO object, a server SDO index the template
-// uses itself, a bad clock, a failed write) comes back as a message and leaves `output` as it
-// was.
+// Reads the configuration, builds the text and replaces `output` with it. Any error (every
+// reason of eds_refusals, a bad clock, a failed write) comes back as a message and leaves
+// `output` as it was.
 Status write_eds(EdsTemplate which, const ConfigFiles& files, const std::filesystem::path& output,
                  const EdsClock& clock = local_time_now);
 

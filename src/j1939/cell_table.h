@@ -66,7 +66,8 @@ struct RowFailure {
 
 std::string failure_text(const Catalogue& catalogue, const RowFailure& failure);
 
-// Blanks (and other control characters) removed at both ends.
+// Blanks (U+0020) removed at both ends. A tab is no blank: a cell holding one is not empty, so it
+// is checked (and refused) instead of ending the table and losing the rows below it.
 std::string_view trim_blanks(std::string_view text);
 
 class CellTable {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 namespace brenvale {
 
@@ -39,5 +40,15 @@ class [[nodiscard]] Result {
 struct Done {};
 using Status = Result<Done>;
 inline Status ok_status() { return Done{}; }
+
+// Several reasons as one, a line each, for callers that show a single message.
+inline Error joined_errors(const std::vector<Error>& errors) {
+  std::string message;
+  for (const Error& error : errors) {
+    if (!message.empty()) message += '\n';
+    message += error.message;
+  }
+  return Error{message};
+}
 
 }  // namespace brenvale

@@ -7,6 +7,7 @@
 
 #include "project/atomic_file.h"
 #include "project/input_file.h"
+#include "text/quoted_value.h"
 
 namespace brenvale {
 
@@ -112,6 +113,11 @@ RowAttributes::RowAttributes(pugi::xml_node row) {
 
 Error missing_attribute(const std::filesystem::path& path, int row, const char* name) {
   return Error{path.string() + ": row " + std::to_string(row) + " has no attribute " + name};
+}
+
+Error not_a_number(const std::filesystem::path& path, int row, const char* name, std::string_view text) {
+  return Error{path.string() + ": row " + std::to_string(row) + ": " + name + " " + quoted_value(text) +
+               " is not a number"};
 }
 
 XmlWriter::XmlWriter(const char* root_name) {

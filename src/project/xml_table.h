@@ -84,6 +84,8 @@ class RowAttributes {
 
 // The message of a load that stops on a row without a required attribute.
 Error missing_attribute(const std::filesystem::path& path, int row, const char* name);
+// "<file>: row <n>: <name> "<text>" is not a number": an attribute that must be an integer text.
+Error not_a_number(const std::filesystem::path& path, int row, const char* name, std::string_view text);
 
 using Attributes = std::initializer_list<std::pair<const char*, std::string_view>>;
 

@@ -21,19 +21,25 @@ void Catalogue::reset_to_defaults() {
   }
 }
 
-void Catalogue::load(const std::filesystem::path& language_folder, std::string& language) {
-  reset_to_defaults();
-  std::error_code ec;
-  const std::filesystem::path file = language_folder / (language + ".lng");
+std::optional<std::filesystem::path> find_language_file(const std::filesystem::path& language_folder,
+                                                        const std::string& language) {
   // A name that walks out of the folder is no language of ours.
   const bool plain_name = language.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;
-  if (plain_name && std::filesystem::is_regular_file(file, ec)) {
-    apply_file(file);
+  if (!plain_name) return std::nullopt;
+  std::filesystem::path file = language_folder / (language + ".lng");
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  return file;
+}
+
+void Catalogue::load(const std::filesystem::path& language_folder, std::string& language) {
+  reset_to_defaults();
+  if (const auto file = find_language_file(language_folder, language)) {
+    apply_file(*file);
     return;
   }
   language = kDefaultLanguage;
-  const std::filesystem::path english = language_folder / (std::string(kDefaultLanguage) + ".lng");
-  if (std::filesystem::is_regular_file(english, ec)) apply_file(english);
+  if (const auto english = find_language_file(language_folder, kDefaultLanguage)) apply_file(*english);
 }
 
 void Catalogue::apply_file(const std::filesystem::path& file) {

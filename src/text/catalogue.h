@@ -4,6 +4,7 @@
 
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,6 +37,10 @@ class Catalogue {
  private:
   std::array<std::string, kCatalogueSize> texts_;
 };
+
+// LANGUAGE/<language>.lng when the name is a plain file name and that file exists; else nothing.
+std::optional<std::filesystem::path> find_language_file(const std::filesystem::path& language_folder,
+                                                        const std::string& language);
 
 // The row error of the tables: "Error in row " (at `prefix_index`) + row + the check's text.
 std::string row_error(const Catalogue& catalogue, int prefix_index, int row, int text_index);

@@ -14,8 +14,9 @@ int hex_digit(char c) {
 }  // namespace
 
 std::optional<std::int32_t> parse_int(std::string_view text) {
+  // Blanks only: a tab or any other control character makes the text no integer.
   std::size_t pos = 0;
-  while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+  while (pos < text.size() && text[pos] == ' ') ++pos;
 
   bool negative = false;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {

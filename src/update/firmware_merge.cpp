@@ -211,8 +211,9 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
           return Verdict::kDrop;
         }
       }
-    } else if (line[1] == '9') {
-      // The end record settles each bank: its records went in, or its range is not there.
+    } else if (line[1] == '7' || line[1] == '8' || line[1] == '9') {
+      // The end record (S9 after 16-bit, S8 after 24-bit, S7 after 32-bit addresses) settles
+      // each bank: its records went in, or its range is not there.
       end_seen = true;
       for (BankStage& stage : stages) {
         result.banks[static_cast<std::size_t>(stage.bank->number - 1)] =
@@ -332,7 +333,7 @@ std::string firmware_failure_text(const FirmwareMergeResult& result) {
       return "File New Sx Not Create,Abort Procedure\n" + file + ": line " + std::to_string(result.line) + ": " +
              result.detail;
     case MergeFailure::kNoEndRecord:
-      return "File New Sx Not Create,Abort Procedure\n" + file + ": no S9 end record";
+      return "File New Sx Not Create,Abort Procedure\n" + file + ": no S7, S8 or S9 end record";
     case MergeFailure::kReadFailed:
       return "File New Sx Not Create,Abort Procedure\n" + file + ": " + result.detail;
     case MergeFailure::kWriteFailed:

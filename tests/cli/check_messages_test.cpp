@@ -91,7 +91,7 @@ Attributes node(const std::string& id, const std::string& guard, const std::stri
 struct Case {
   const char* name;
   std::map<std::string, std::string> files;
-  std::string expected;  // the whole output of `check`; empty when every table passes
+  std::string expected;  // the whole output of `check`; empty when nothing is found
 };
 
 std::vector<Case> cases() {
@@ -169,27 +169,47 @@ std::vector<Case> cases() {
        "TpdoJ1939.xml: Error in row 1!! Start Byte must be between 1 and 8\n"},
       {"transmit PDOs: send timer with a lower-case y",
        {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"OnTimer", "y"}, {"SendTimer", "0"}})})}},
-       "TpdoJ1939.xml: Error in row 1!! Send Timer must be between 1 and 1000000 ms\n"},
+       "TpdoJ1939.xml: Error in row 1!! Send Timer must be between 1 and 1000000 ms\n"
+       "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
+      // The window takes a row without a frame; the compile does not.
       {"transmit PDOs: send timer hidden without port",
        {{"ParGen.xml", par_gen(kWithout)}, {"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"OnTimer", "Y"}, {"SendTimer", "0"}})})}},
-       ""},
+       "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
       {"transmit PDOs: COB-ID texts",
        {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"COB-ID", "0x7FF"}}), tpdo({{"COB-ID", "$7FF"}}), tpdo({{"COB-ID", " 2047"}}),
                                            tpdo({{"COB-ID", "12 "}})})}},
-       "TpdoJ1939.xml: Error in row 4!! COB-ID must be between 0x000 and 0x7FF\n"},
+       "TpdoJ1939.xml: Error in row 4!! COB-ID must be between 0x000 and 0x7FF\n"
+       "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "TpdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "TpdoJ1939.xml: row 3: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "TpdoJ1939.xml: row 4: COB-ID \"12 \" is not a number\n"
+       "TpdoJ1939.xml: row 4: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "warning: TpdoJ1939.xml: row 2: COB-ID 0x7FF is also the COB-ID of TpdoJ1939.xml row 1\n"
+       "warning: TpdoJ1939.xml: row 3: COB-ID 0x7FF is also the COB-ID of TpdoJ1939.xml row 1\n"},
+      {"transmit PDOs: a COB-ID cell holding a tab does not end the table",
+       {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"COB-ID", "&#9;"}}), tpdo()})}},
+       "TpdoJ1939.xml: Error in row 1!! COB-ID must be between 0x000 and 0x7FF\n"
+       "TpdoJ1939.xml: row 1: COB-ID \"\t\" is not a number\n"
+       "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "TpdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
 
       {"receive PDOs: dimension and start byte",
        {{"pdoJ1939.xml", rows("Define_RPDO", {rpdo("8", "1"), rpdo("8", "2")})}},
-       "pdoJ1939.xml: Error in row 2!! Dimension and Start Byte are not correct together\n"},
+       "pdoJ1939.xml: Error in row 2!! Dimension and Start Byte are not correct together\n"
+       "pdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "pdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
+       "warning: pdoJ1939.xml: row 2: COB-ID 0x201 is also the COB-ID of pdoJ1939.xml row 1\n"},
       {"receive PDOs: start byte 9", {{"pdoJ1939.xml", rows("Define_RPDO", {rpdo("1", "9")})}},
-       "pdoJ1939.xml: Error in row 1!! Start Byte must be between 1 and 8\n"},
+       "pdoJ1939.xml: Error in row 1!! Start Byte must be between 1 and 8\n"
+       "pdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
 
       {"SDO client: third frame's address",
        {{"SDOClient.xml", rows("J1939_Frames_SDOClient", {ok_frame, ok_frame, bad_sa, ok_frame, ok_frame})}},
        "SDOClient.xml: Error in Request SDO Write (1/2)!! Source Address must be between 0 and 253\n"},
       {"SDO client: PGN that is no number",
        {{"SDOClient.xml", rows("J1939_Frames_SDOClient", {frame_line("abc", "1"), ok_frame, ok_frame, ok_frame, ok_frame})}},
-       "SDOClient.xml: Error in Request SDO Read!! PGN must be between 0x0000 and 0xFFFF\n"},
+       "SDOClient.xml: Error in Request SDO Read!! PGN must be between 0x0000 and 0xFFFF\n"
+       "SDOClient.xml: row 1: PGN \"abc\" is not a number\n"},
 
       {"node guarding: node row before any frame",
        {{"NodeGuard.xml", rows("Node_Guarding", {node("1", "100", "3"), node("128", "100", "3")})},
@@ -212,7 +232,8 @@ TEST(CliCheck, FirstFailingCheckOfEveryWindow) {
     for (const auto& [name, text] : c.files) write_text(project / name, text);
     const auto result = run_command(std::string(BRENVALE_CLI) + " check " + project.path().string());
     EXPECT_EQ(result.out, c.expected);
-    EXPECT_EQ(result.exit_code, c.expected.empty() ? 0 : 1);
+    // Warnings alone leave the exit code 0.
+    EXPECT_EQ(result.exit_code, c.expected.empty() || c.expected.starts_with("warning: ") ? 0 : 1);
   }
 }
 

@@ -45,7 +45,7 @@ TEST(CliCompile, ExitCodesAndMessages) {
   write_text(failing / "pdoJ1939.xml", "<Define_RPDO><row COB-ID=\"0x201\" Dimension=\"2\" Offset=\"1\" Mnemonic=\"\"/></Define_RPDO>");
   CliRun refused = run(scratch, "compile " + failing.path().string());
   EXPECT_EQ(refused.exit_code, 1);
-  EXPECT_NE(refused.err.find("pdoJ1939.xml: row 1 has no attribute Frame_J1939"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("pdoJ1939.xml: row 1: no J1939 frame is chosen"), std::string::npos) << refused.err;
   EXPECT_EQ(testing::entry_count(failing / "bin"), 0u);
 
   TempDir no_bin;
@@ -138,7 +138,14 @@ TEST(CliCheck, RunsEveryWindowsChecksInStepOrder) {
             "TpdoJ1939.xml: Error in row 1!! Dimension must be between 1 and 8\n"
             "TCobDef.xml: Error in row 1!! Priority must be between 0 and 7\n"
             "SDOClient.xml: Error in Request SDO Read!! Source Address must be between 0 and 253\n"
-            "NodeGuard.xml: Error in row 1!! Node ID must be between 1 and 127\n");
+            "NodeGuard.xml: Error in row 1!! Node ID must be between 1 and 127\n"
+            // Then what the compile would refuse: the settings it needs and the file lacks.
+            "ParGen.xml: the setting BaudRateCAN is missing\n"
+            "ParGen.xml: the setting CANType is missing\n"
+            "ParGen.xml: the setting Baud_CANopen is missing\n"
+            "ParGen.xml: the setting Set_Ope_CANopen is missing\n"
+            "ParGen.xml: the setting Net_Start_CANopen is missing\n"
+            "ParGen.xml: the setting Delay_CANopen is missing\n");
 }
 
 TEST(CliCheck, ReportsATableFileThatCannotBeOpened) {

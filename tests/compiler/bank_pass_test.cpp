@@ -86,7 +86,7 @@ TEST(BankPass, StrictConversionFailuresStopTheCompile) {
   };
   const Case cases[] = {
       {"TpdoJ1939.xml", table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "2"}, {"Offset", "1"}, {"Mnemonic", ""}}}),
-       "TpdoJ1939.xml: row 1 has no attribute Frame_J1939"},
+       "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)"},
       {"pdoJ1939.xml",
        table_xml("Define_RPDO", {{{"COB-ID", "0x201"}, {"Dimension", "2"}, {"Offset", "1"}, {"Frame_J1939", "abc"}}}),
        "pdoJ1939.xml: row 1: Frame_J1939 \"abc\" is not a number"},
@@ -95,6 +95,8 @@ TEST(BankPass, StrictConversionFailuresStopTheCompile) {
       {"ParGen.xml", par_gen_xml({{"Delay_CANopen", "1 "}}), "Delay_CANopen \"1 \" is not a number"},
       {"RCobDef.xml", table_xml("COBID", {receive_frame("61444", "0"), receive_frame("65262 ", "0")}),
        "RCobDef.xml: row 2: PGN \"65262 \" is not a number"},
+      {"RCobDef.xml", table_xml("COBID", {receive_frame("&#9;61444", "0")}),
+       "RCobDef.xml: row 1: PGN \"\t61444\" is not a number"},
       {"TCobDef.xml", table_xml("COBID", {{{"DP", "0"}, {"PGN", "1"}, {"ID_DEV", "1"}}}),
        "TCobDef.xml: row 1 has no attribute Priority"},
       {"RInfoCob.xml", table_xml("RInfoCob", {sdo_object("1", "0x2000", "0", "0", "1", "2", "3", "x")}),
@@ -116,7 +118,46 @@ TEST(BankPass, StrictConversionFailuresStopTheCompile) {
     ASSERT_FALSE(done.ok()) << c.file << " " << c.text;
     EXPECT_NE(done.error().message.find(c.message_part), std::string::npos) << done.error().message;
     EXPECT_EQ(testing::entry_count(project.bin()), 0u) << c.file;
+    // The check names the very reason the compile stops at.
+    const std::vector<Error> refusals = compile_refusals(files_of(project));
+    ASSERT_FALSE(refusals.empty()) << c.file;
+    EXPECT_EQ(refusals[0].message, done.error().message);
   }
+}
+
+// Where the compile stops at the first value it cannot convert, the check goes on and names every
+// one, in the order the compile reads them, and a file that cannot be parsed as well.
+TEST(BankPass, TheCheckNamesEveryValueTheCompileWouldStopAt) {
+  Project project;
+  project.write("ParGen.xml", par_gen_xml({{"CANType", "<missing>"}, {"Delay_CANopen", "x"}}));
+  project.write("RCobDef.xml", table_xml("COBID", {receive_frame("61444", "0"), receive_frame("&#9;1", "y")}));
+  project.write("TCobDef.xml", "<COBID><row");
+  project.write("pdoJ1939.xml", table_xml("Define_RPDO", {{{"COB-ID", "0x201"}, {"Dimension", "2"}, {"Offset", "1"}}}));
+  project.write("TpdoJ1939.xml",
+                table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "2"}, {"Frame_J1939", "1"}},
+                                       {{"COB-ID", "0x182"}, {"Dimension", "two"}, {"Offset", "1"}}}));
+  const std::string dir = project.folder().string() + "/";
+  const std::vector<std::string> expected = {
+      dir + "RCobDef.xml: row 2: PGN \"\t1\" is not a number",
+      dir + "RCobDef.xml: row 2: ID_DEV \"y\" is not a number",
+      "TCobDef.xml: line 1, column",  // the parser's own words follow
+      dir + "pdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)",
+      dir + "TpdoJ1939.xml: row 2: Dimension \"two\" is not a number",
+      dir + "TpdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)",
+      dir + "ParGen.xml: the setting CANType is missing",
+      dir + "ParGen.xml: the setting Delay_CANopen \"x\" is not a number",
+  };
+  const std::vector<Error> refusals = compile_refusals(files_of(project));
+  ASSERT_EQ(refusals.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NE(refusals[i].message.find(expected[i]), std::string::npos) << refusals[i].message;
+  }
+  // Nothing was written, and a compile still stops at the first of them.
+  EXPECT_EQ(testing::entry_count(project.bin()), 0u);
+  Compiler compiler;
+  const Status stopped = compiler.compile(files_of(project), fixed_clock(stamp()));
+  ASSERT_FALSE(stopped.ok());
+  EXPECT_EQ(stopped.error().message, refusals[0].message);
 }
 
 TEST(BankPass, ReceiveRowsAndDeleteBitmap) {

@@ -99,6 +99,14 @@ TEST(Capacities, RefusedWhenTheDevicesFormCannotHoldATable) {
       EXPECT_NE(message.find(refusal(c, capacity + 1, image_form)), std::string::npos) << message;
       EXPECT_NE(message.find("holds at most " + std::to_string(capacity) + "."), std::string::npos) << message;
       EXPECT_EQ(testing::entry_count(too_big.bin()), 0u);
+
+      // The check names the same table, and nothing for the one that fits.
+      EXPECT_TRUE(compile_refusals(files_of(project)).empty());
+      const std::vector<Error> named = compile_refusals(files_of(too_big));
+      ASSERT_EQ(named.size(), 1u);
+      EXPECT_EQ(named[0].message.rfind((too_big.folder() / c.file).string() + ": the " + c.table + " has ", 0), 0u)
+          << named[0].message;
+      EXPECT_NE(named[0].message.find("holds at most " + std::to_string(capacity)), std::string::npos);
     }
   }
 }
@@ -186,6 +194,15 @@ TEST(Capacities, EveryTableTooLargeIsNamed) {
             "Cannot compile: the node-guarding table (NodeGuard.xml) has 38 rows, but the bank image of a device "
             "without Ethernet port holds at most 37.\n"
             "No file was written.");
+
+  const std::vector<Error> refusals = compile_refusals(testing::files_of(project));
+  ASSERT_EQ(refusals.size(), 2u);
+  EXPECT_EQ(refusals[0].message, (project.folder() / "TpdoJ1939.xml").string() +
+                                     ": the transmit PDO table has 21 rows, but the bank image of a device without "
+                                     "Ethernet port holds at most 20");
+  EXPECT_EQ(refusals[1].message, (project.folder() / "NodeGuard.xml").string() +
+                                     ": the node-guarding table has 38 rows, but the bank image of a device without "
+                                     "Ethernet port holds at most 37");
 }
 
 }  // namespace

@@ -86,6 +86,8 @@ TEST(ImagePass, SettingsWithTheirOwnDefaults) {
       {{{"Peer_to_Peer", "true"}, {"Enable_Filter_FECA", "1"}}, 0x098, 2},
       {{{"IDDev_CANopen", "<missing>"}}, 0x09C, 5},
       {{{"IDDev_CANopen", "$7F"}}, 0x09C, 127},
+      {{{"IDDev_CANopen", " 7"}}, 0x09C, 7},
+      {{{"IDDev_CANopen", "&#9;7"}}, 0x09C, 5},  // a tab is no blank: not a number, the default
       {{{"Set_Ope_CANopen", "1"}, {"Net_Start_CANopen", "1"}, {"EN_SDO_Client", "1"}, {"NodeGuard", "1"}, {"Send_NG_J1939", "1"}}, 0x0A0, 0x1F},
       {{{"Net_Start_CANopen", "1"}, {"NodeGuard", " 1"}}, 0x0A0, 0x02},
       {{{"Send_NG_J1939", "1"}}, 0x0A0, 0x10},

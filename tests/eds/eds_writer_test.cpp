@@ -57,7 +57,7 @@ std::string generate(const std::string& fixture, EdsTemplate which) {
 }
 
 TEST(EdsGolden, BothTemplatesMatchTheirGoldenFiles) {
-  for (const char* fixture : {"empty", "several", "both_tables", "many_pdos"}) {
+  for (const char* fixture : {"empty", "several", "both_tables", "many_pdos", "single_entries"}) {
     for (EdsTemplate which : {EdsTemplate::kWithPort, EdsTemplate::kWithoutPort}) {
       const std::string name = std::string(fixture) + "." + template_name(which) + ".eds";
       EXPECT_EQ(generate(fixture, which), read_text(kFixtures / "golden" / name)) << name;
@@ -190,7 +190,8 @@ TEST(EdsServerSdo, SortedWithGeneratedSub0InBothTemplates) {
 
 TEST(EdsServerSdo, ReadSub3AndWriteSub1GiveOneRecordInSubIndexOrder) {
   EdsInputs inputs;
-  inputs.sdo_objects = {SDO_Index{0x2000, {SDO_Sub_Type{3, kSize1Byte, true, ""}, SDO_Sub_Type{1, kSize2Bytes, false, ""}}}};
+  inputs.sdo_objects = {SDO_Index{
+      0x2000, {SDO_Sub_Type{3, kSize1Byte, true, "", {}}, SDO_Sub_Type{1, kSize2Bytes, false, "", {}}}, {}}};
   const std::string expected =
       "[2000]\r\nSubNumber=3\r\nParameterName=App Vars\r\nObjectType=0x9\r\n\r\n"
       "[2000sub0]\r\nParameterName=Largest Sub-Index supported\r\nObjectType=0x7\r\nDataType=0x0005\r\n"
@@ -217,8 +218,46 @@ TEST(EdsServerSdo, ObjectInBothTablesIsOneReadWriteSection) {
     EXPECT_EQ(occurrences(text, "[2000sub1]"), 1u);
     EXPECT_EQ(section_lines(text, "2000sub1")[6], "AccessType=rw");
     EXPECT_EQ(section_lines(text, "2000")[0], "SubNumber=2");
-    EXPECT_EQ(section_lines(text, "2100sub0")[6], "AccessType=ro");
+    EXPECT_EQ(section_lines(text, "2100")[6], "AccessType=ro");
     EXPECT_EQ(section_lines(text, "2200sub5")[6], "AccessType=rw");
+  }
+}
+
+// An index whose only entry is sub-index 0 is the simple variable the user means: one object
+// section with the lines its sub0 section would hold, listed where it was listed. Strict readers
+// reject a record whose sub-index 0 is wider than one byte.
+TEST(EdsServerSdo, AnIndexWithOnlySubIndexZeroIsOneVariableSection) {
+  struct Case {
+    const char* index;
+    const char* data_type;
+    const char* low;
+    const char* high;
+    const char* value;
+    const char* access;
+  };
+  const Case cases[] = {
+      {"3001", "0x0006", "0x0000", "0xFFFF", "0x0000", "ro"},
+      {"3002", "0x0007", "0x00000000", "0xFFFFFFFF", "0x00000000", "ro"},
+      {"3003", "0x0005", "0x00", "0xFF", "0x00", "rw"},  // in both tables: one read-write entry
+  };
+  for (EdsTemplate which : {EdsTemplate::kWithPort, EdsTemplate::kWithoutPort}) {
+    SCOPED_TRACE(template_name(which));
+    const std::string text = generate("single_entries", which);
+    for (const Case& c : cases) {
+      EXPECT_EQ(section_lines(text, c.index),
+                (std::vector<std::string>{"ParameterName=Application Variable", "ObjectType=0x7",
+                                          std::string("DataType=") + c.data_type, std::string("LowLimit=") + c.low,
+                                          std::string("HighLimit=") + c.high, std::string("DefaultValue=") + c.value,
+                                          std::string("AccessType=") + c.access, "PDOMapping=0"}))
+          << c.index;
+      EXPECT_EQ(text.find(std::string("[") + c.index + "sub"), std::string::npos) << c.index;
+      EXPECT_EQ(occurrences(text, std::string("=0x") + c.index + "\r\n"), 1u) << c.index << " listed once";
+    }
+    // Sub-index 0 of one byte beside other sub-indices stays the record's own sub0.
+    EXPECT_EQ(section_lines(text, "3004")[0], "SubNumber=2");
+    EXPECT_EQ(section_lines(text, "3004sub0")[2], "DataType=0x0005");
+    EXPECT_EQ(section_lines(text, "3005sub0")[4], "DefaultValue=0xFE");
+    EXPECT_NE(text.find("[3005subFE]"), std::string::npos);
   }
 }
 
@@ -257,6 +296,7 @@ TEST(EdsPdoSummary, IntegerTextsAndLimits) {
       {"0x181", "8", 0x181, 8}, {"$7FF", "1", 0x7FF, 1},  {" 385", "3", 385, 3},  {"385 ", "3", 0x201, 3},
       {"", "", 0x201, 8},       {"abc", "x", 0x201, 8},   {"0x12345", "12", 0x2345, 8},
       {"-1", "-1", 0xFFFF, 8},  {"X10", "0", 0x10, 0},    {"0X10", "$7", 0x10, 7},
+      {"&#9;385", "&#9;3", 0x201, 8},  // a tab is no blank
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -297,13 +337,21 @@ TEST(EdsErrors, StopTheGenerationAndWriteNothing) {
        {"TInfoCob.xml", "row 2", "Dimension"}},
       {"TInfoCob.xml", "<T><row SubIndex='1' Dimension='0'/></T>", {"TInfoCob.xml", "row 1", "Index"}},
       {"RInfoCob.xml", "<R><row Index='0x2000 ' SubIndex='1' Dimension='0'/></R>",
-       {"RInfoCob.xml", "row 1", "Index \"0x2000 \" is not an integer"}},
+       {"RInfoCob.xml", "row 1", "Index \"0x2000 \" is not a number"}},
       {"RInfoCob.xml", "<R><row Index='0x2000' SubIndex='one' Dimension='0'/></R>",
-       {"RInfoCob.xml", "SubIndex \"one\" is not an integer"}},
+       {"RInfoCob.xml", "SubIndex \"one\" is not a number"}},
       {"TInfoCob.xml", "<T><row Index='0x2000' SubIndex='1' Dimension=''/></T>",
-       {"TInfoCob.xml", "Dimension \"\" is not an integer"}},
+       {"TInfoCob.xml", "Dimension \"\" is not a number"}},
+      {"RInfoCob.xml", "<R><row Index='0x2000' SubIndex='&#9;1' Dimension='0'/></R>",
+       {"RInfoCob.xml", "SubIndex \"\t1\" is not a number"}},
       {"RInfoCob.xml", "<R><row Index='0x2000' SubIndex='1' Dimension='1'/><row Index='8192' SubIndex='1' Dimension='0'/></R>",
-       {"0x2000 sub-index 1", "RInfoCob.xml row 1", "RInfoCob.xml row 2"}},
+       {"RInfoCob.xml: row 2: ", "0x2000 sub-index 1", "RInfoCob.xml row 1"}},
+      {"TInfoCob.xml", "<T><row Index='0x2000' SubIndex='1' Dimension='2'/><row Index='0x2000' SubIndex='255' Dimension='2'/></T>",
+       {"TInfoCob.xml: row 2: ", "0x2000 sub-index 255", "cannot be described"}},
+      {"RInfoCob.xml", "<R><row Index='0x2001' SubIndex='0' Dimension='0'/><row Index='0x2001' SubIndex='1' Dimension='2'/></R>",
+       {"RInfoCob.xml: row 1: ", "0x2001 sub-index 0 has 4 bytes", "UNSIGNED8"}},
+      {"RInfoCob.xml", "<R><row Index='0x2001' SubIndex='3' Dimension='2'/><row Index='0x2001' SubIndex='0' Dimension='1'/></R>",
+       {"RInfoCob.xml: row 2: ", "0x2001 sub-index 0 has 2 bytes"}},
   };
   for (const Case& c : cases) {
     for (EdsTemplate which : {EdsTemplate::kWithPort, EdsTemplate::kWithoutPort}) {
@@ -327,9 +375,10 @@ TEST(EdsErrors, ConflictingSizesNameTheObjectAndWriteNothing) {
     const Status status = write_eds(which, ConfigFiles{kFixtures / "conflict"}, out / "conflict.eds", golden_clock);
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().message,
-              "Server SDO object 0x2000 sub-index 1 has two sizes: 1 byte (size code 2) in RInfoCob.xml row 1 and "
-              "2 bytes (size code 1) in TInfoCob.xml row 1; one object has one data type, so give both the same "
-              "size or use another sub-index");
+              (kFixtures / "conflict" / "TInfoCob.xml").string() +
+                  ": row 1: Server SDO object 0x2000 sub-index 1 has two sizes: 2 bytes (size code 1) here and "
+                  "1 byte (size code 2) in RInfoCob.xml row 1; one object has one data type, so give both the "
+                  "same size or use another sub-index");
     EXPECT_EQ(testing::entry_count(out.path()), 0u);
   }
 }
@@ -360,6 +409,47 @@ TEST(EdsErrors, ServerSdoIndexThatTheTemplateUsesItself) {
       EXPECT_FALSE(std::filesystem::exists(dir / "x.eds"));
     }
   }
+}
+
+// The refusal names every reason at once, each on its own line with its file and row, and the
+// reasons that only strict readers would trip over come with those the template itself finds.
+TEST(EdsErrors, EveryReasonIsNamedOnItsOwnLine) {
+  TempDir dir;
+  write_text(dir / "ParGen.xml", "<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device></Par_Gen>");
+  write_text(dir / "RInfoCob.xml",
+             "<R><row Index='0x2001' SubIndex='0' Dimension='1'/><row Index='0x2001' SubIndex='4' Dimension='2'/>"
+             "<row Index='0x2002' SubIndex='x' Dimension='2'/><row Index='0x2010' SubIndex='1' Dimension='0'/></R>");
+  write_text(dir / "TInfoCob.xml",
+             "<T><row Index='0x2003' SubIndex='255' Dimension='0'/><row Index='0x2001' SubIndex='4' Dimension='0'/></T>");
+  const std::string r = (dir / "RInfoCob.xml").string();
+  const std::string t = (dir / "TInfoCob.xml").string();
+  const std::vector<std::string> expected = {
+      r + ": row 3: SubIndex \"x\" is not a number",
+      t + ": row 2: Server SDO object 0x2001 sub-index 4 has two sizes: 4 bytes (size code 0) here and 1 byte "
+          "(size code 2) in RInfoCob.xml row 2; one object has one data type, so give both the same size or use "
+          "another sub-index",
+      r + ": row 1: Server SDO object 0x2001 sub-index 0 has 2 bytes, but in an object with other sub-indices "
+          "sub-index 0 holds the highest sub-index, one byte (UNSIGNED8); give it the size 1 byte or use another "
+          "sub-index",
+      t + ": row 1: Server SDO object 0x2003 sub-index 255 cannot be described in an EDS: CANopen keeps "
+          "sub-index 255 for the description of an object's structure; use a sub-index from 0 to 254",
+      r + ": row 4: Server SDO object 0x2010 has the index of an object that the EDS of this device describes "
+          "itself; give the server SDO object another index",
+  };
+  std::string joined;
+  for (const std::string& line : expected) joined += (joined.empty() ? "" : "\n") + line;
+
+  const std::vector<Error> refusals = eds_refusals(EdsTemplate::kWithoutPort, ConfigFiles{dir.path()});
+  std::vector<std::string> lines;
+  for (const Error& e : refusals) lines.push_back(e.message);
+  EXPECT_EQ(lines, expected);
+  const Status status = write_eds(EdsTemplate::kWithoutPort, ConfigFiles{dir.path()}, dir / "x.eds", golden_clock);
+  ASSERT_FALSE(status);
+  EXPECT_EQ(status.error().message, joined);
+  EXPECT_FALSE(std::filesystem::exists(dir / "x.eds"));
+  // The device with Ethernet port does not describe 0x2010 itself.
+  EXPECT_EQ(eds_refusals(EdsTemplate::kWithPort, ConfigFiles{dir.path()}).size(), expected.size() - 1);
+  EXPECT_TRUE(eds_refusals(EdsTemplate::kWithPort, ConfigFiles{kFixtures / "several"}).empty());
 }
 
 TEST(EdsErrors, ClockAndWriteFailuresKeepTheOldFile) {

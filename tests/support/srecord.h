@@ -8,9 +8,9 @@
 
 namespace brenvale::testing {
 
-// An S1, S2 or S9 record (by `type`), without line end.
+// An S1, S2, S3 record or an S9, S8, S7 end record (by `type`), without line end.
 inline std::string srec(char type, std::uint32_t address, const std::vector<std::uint8_t>& data = {}) {
-  const int address_bytes = type == '2' ? 3 : 2;
+  const int address_bytes = (type == '2' || type == '8') ? 3 : (type == '3' || type == '7') ? 4 : 2;
   const unsigned count = static_cast<unsigned>(address_bytes + data.size() + 1);
   unsigned sum = count;
   char buf[8];

@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "support/temp_dir.h"
 #include "text/catalogue.h"
 #include "text/catalogue_defaults.h"
 #include "text/catalogue_file.h"
 
 namespace brenvale {
 namespace {
+
+using testing::TempDir;
+using testing::write_text;
 
 TEST(CatalogueDefaults, StrictlyAscendingAndInRange) {
   int previous = -1;
@@ -54,12 +58,20 @@ TEST(CatalogueFile, ReadingTheTemplateBackGivesTheSameCatalogue) {
   Catalogue original;
   original.set(12, "  padded  ");
   original.set(13, "");
+  original.set(14, " ");                       // a blank where English has a text
+  original.set(15, "\xC3\xBC\xE2\x82\xAC\t");  // not ASCII, and a tab kept inside the marks
+  original.set(1300, "only here");
   const std::string file = catalogue_as_language_file(original);
-  EXPECT_NE(file.find("STR0 = \xC2\xB6" "Begin\xC2\xB6\n"), std::string::npos);
+  EXPECT_EQ(file.rfind("\xEF\xBB\xBF" "STR0 = \xC2\xB6" "Begin\xC2\xB6\n", 0), 0u);
+  EXPECT_EQ(file.find("STR1301 ="), std::string::npos);
 
+  // Loaded as the program loads a language file: decoded by its mark, over the defaults.
+  TempDir dir;
+  write_text(dir / "Copy.lng", file);
   Catalogue copy;
-  for (int i = 0; i < kCatalogueSize; ++i) copy.set(i, " ");
-  copy.apply_text(file);
+  std::string language = "Copy";
+  copy.load(dir.path(), language);
+  ASSERT_EQ(language, "Copy");
   for (int i = 0; i < kCatalogueSize; ++i) EXPECT_EQ(copy.get(i), original.get(i)) << i;
 }
 

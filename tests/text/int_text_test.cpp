@@ -49,6 +49,17 @@ TEST(IntText, AcceptsTheStoredFormsAndNothingElse) {
       {"- 1", std::nullopt},
       {"1.5", std::nullopt},
       {"0b101", std::nullopt},
+      // A tab is no blank, wherever it stands.
+      {"\t12", std::nullopt},
+      {" \t12", std::nullopt},
+      {"\t 12", std::nullopt},
+      {"12\t", std::nullopt},
+      {"1\t2", std::nullopt},
+      {"-\t1", std::nullopt},
+      {"$\t7F", std::nullopt},
+      {"\t", std::nullopt},
+      {"\v12", std::nullopt},
+      {"\n12", std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_int(c.text), c.expected) << "text: \"" << c.text << "\"";

@@ -140,6 +140,38 @@ TEST_F(FirmwareMergeTest, RangeEdgesAndLineEnds) {
   EXPECT_EQ(read_text(job().output).substr(read_text(job().output).size() - 2), "\r\n");
 }
 
+// S2 records end with S8 and S3 records with S7; each end record is taken as S9 is: the banks go
+// in before it and it is copied unchanged. Data records stay S1 and S2.
+TEST_F(FirmwareMergeTest, S7AndS8EndRecordsAreTakenAsS9) {
+  const std::string end_records[] = {srec('9', 0x8000), srec('8', 0x388000), srec('7', 0x00388000)};
+  for (const std::string& end : end_records) {
+    SCOPED_TRACE(end);
+    const std::string master = "S00600004844521B\r\n" + s2_records(0x388000, 0x38C000, 32, 1) +
+                               s2_records(0x398000, 0x39C000, 32, 2) + end + "\r\n";
+    write_text(job().master, master);
+    const FirmwareMergeResult result = merge_firmware(job());
+    ASSERT_TRUE(result.complete()) << firmware_merge_message(result);
+    EXPECT_EQ(read_text(job().output), "S00600004844521B\r\n" + bank_lines(1) + bank_lines(2) + end + "\r\n");
+  }
+}
+
+// A master as srec_cat writes 24-bit records (S0, S2, an S5 count and the S8 end record).
+TEST_F(FirmwareMergeTest, MasterWrittenBySrecCatWithS8) {
+  std::filesystem::create_directories(job().master.parent_path());
+  const auto made = run_command("srec_cat -generate 0x380000 0x3A0000 -repeat-string Talvik "
+                                "-execution-start-address 0x380000 -o " +
+                                job().master.string() + " -Motorola -Address_Length=3 -Output_Block_Size=32 2>&1");
+  ASSERT_EQ(made.exit_code, 0) << made.out;
+  std::string master = read_text(job().master);
+  while (!master.empty() && (master.back() == '\n' || master.back() == '\r')) master.pop_back();
+  const std::string end = master.substr(master.find_last_of('\n') + 1);
+  ASSERT_EQ(end.substr(0, 2), "S8");
+  const FirmwareMergeResult result = merge_firmware(job());
+  ASSERT_TRUE(result.complete()) << firmware_merge_message(result);
+  EXPECT_EQ(lines_of(read_text(job().output)).back(), end);
+  expect_same_as_srec_cat(job());
+}
+
 TEST_F(FirmwareMergeTest, LargeMasterMatchesAnIndependentMerge) {
   // About 2 MiB of records, so that lines cross the reader's chunk boundaries.
   write_text(job().master, "S00600004844521B\r\n" + s2_records(0x300000, 0x3D0000, 32, 11) + srec('9', 0) + "\r\n");
@@ -187,9 +219,10 @@ TEST_F(FirmwareMergeTest, FailuresKeepTheEarlierOutput) {
       {"record cut short", [&](FirmwareMergeTest&, FirmwareJob& j) { write_text(j.master, good + "S10312"); },
        MergeFailure::kMalformedLine,
        "File New Sx Not Create,Abort Procedure\n" + master + ": line 1026: the record is too short to hold its address"},
-      {"no S9", [&](FirmwareMergeTest&, FirmwareJob& j) {
-         write_text(j.master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2));
-       }, MergeFailure::kNoEndRecord, "File New Sx Not Create,Abort Procedure\n" + master + ": no S9 end record"},
+      {"no end record", [&](FirmwareMergeTest&, FirmwareJob& j) {
+         write_text(j.master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) +
+                                  srec('5', 1024) + "\r\n");
+       }, MergeFailure::kNoEndRecord, "File New Sx Not Create,Abort Procedure\n" + master + ": no S7, S8 or S9 end record"},
       {"bank 2 range missing", [&](FirmwareMergeTest&, FirmwareJob& j) {
          write_text(j.master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x39C000, 0x39C100, 32, 2) + srec('9', 0));
        }, MergeFailure::kBanksNotInMaster,

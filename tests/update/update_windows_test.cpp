@@ -307,7 +307,7 @@ class UpdateWindowsTest : public QObject {
          true, "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure" + earlier},
         {"no bin folder", both, false, true, "Directory Bin Not Found,Abort Procedure" + earlier},
         {"no S9", testing::s2_records(0x388000, 0x38C000, 32, 1), true, true,
-         "File New Sx Not Create,Abort Procedure\n" + master + ": no S9 end record" + earlier},
+         "File New Sx Not Create,Abort Procedure\n" + master + ": no S7, S8 or S9 end record" + earlier},
         {"no flashing program", both, true, false, "FlashWrite.exe Not Found, Procedure Aborted"},
     };
     for (const Case& c : cases) {

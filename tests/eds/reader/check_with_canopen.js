@@ -1,7 +1,8 @@
-// Loads every data sheet that brenvale-cli writes for the EDS fixtures, in both templates, with
-// the Eds class of the npm package "canopen", and checks the objects a CANopen master relies on:
-// PDO communication and mapping parameters, the mapped data objects, the server SDO objects and
-// their access types.
+// Loads every data sheet that brenvale-cli writes for the EDS fixtures and the bundled example,
+// in both templates, with the Eds class of the npm package "canopen", and checks the objects a
+// CANopen master relies on: PDO communication and mapping parameters, the mapped data objects,
+// the server SDO objects (records with an UNSIGNED8 sub-index 0, or simple variables for an index
+// whose only entry is sub-index 0) and their access and data types.
 //
 // usage: node check_with_canopen.js BRENVALE_CLI FIXTURES_DIR NODE_MODULES_DIR
 'use strict';
@@ -30,13 +31,37 @@ const cases = {
     tx: [[0x181, 8], [0x182, 4], [0x183, 2]],
     sdo: {
       0x2000: { 1: ['rw', U16], 3: ['ro', U8], 12: ['rw', U32] },
-      0x2001: { 0: ['ro', U32], 2: ['ro', U16] },
+      0x2001: { 0: ['ro', U8], 2: ['ro', U16] },
       0x3000: { 10: ['rw', U32] },
     },
   },
   both_tables: {
     rx: [], tx: [],
     sdo: { 0x2000: { 1: ['rw', U8] }, 0x2100: { 0: ['ro', U16] }, 0x2200: { 5: ['rw', U32] } },
+  },
+  single_entries: {
+    rx: [], tx: [],
+    sdo: {
+      0x3001: { 0: ['ro', U16] },
+      0x3002: { 0: ['ro', U32] },
+      0x3003: { 0: ['rw', U8] },
+      0x3004: { 0: ['rw', U8], 1: ['rw', U32] },
+      0x3005: { 254: ['rw', U16] },
+    },
+  },
+  '../../../examples/Truck_Demo': {
+    rx: [[0x201, 8], [0x301, 4], [0x401, 4]],
+    tx: [[0x181, 2], [0x281, 1], [0x381, 1], [0x481, 2], [0x191, 8]],
+    sdo: {
+      0x2000: { 1: ['ro', U16], 2: ['ro', U8] },
+      0x2001: { 1: ['ro', U8] },
+      0x2002: { 1: ['ro', U16] },
+      0x2003: { 1: ['ro', U32] },
+      0x2004: { 1: ['ro', U32] },
+      0x3000: { 1: ['rw', U8] },
+      0x3001: { 0: ['rw', U16] },
+      0x3002: { 0: ['rw', U32] },
+    },
   },
   many_pdos: {
     rx: [[0x201, 1], [0x202, 2], [0x203, 3], [0x204, 4], [0x205, 5], [0x206, 0]],
@@ -111,9 +136,18 @@ function checkSheet(file, name, expected, t) {
   for (const [indexText, subs] of Object.entries(expected.sdo)) {
     const index = Number(indexText);
     const entry = eds.getEntry(index);
-    check(entry && entry.subNumber !== undefined, `${name}: server SDO object ${hex(index)} missing`);
-    if (!entry) continue;
     const subIndices = Object.keys(subs).map(Number);
+    const variable = subIndices.length === 1 && subIndices[0] === 0;
+    check(entry && (entry.subNumber === undefined) === variable,
+      `${name}: server SDO object ${hex(index)} missing or not a ${variable ? 'variable' : 'record'}`);
+    if (!entry) continue;
+    if (variable) {
+      const [access, dataType] = subs[0];
+      check(entry.objectType === 0x7 && entry.accessType === access && entry.dataType === dataType &&
+        entry.pdoMapping === '0', `${name}: ${hex(index)} is not a ${access} variable of type ${dataType}`);
+      continue;
+    }
+    check(entry[0] && entry[0].dataType === U8, `${name}: ${hex(index)}sub0 is not UNSIGNED8`);
     if (!subIndices.includes(0)) {
       check(entry[0] && entry[0].value === Math.max(...subIndices), `${name}: ${hex(index)}sub0 largest sub-index`);
     }
@@ -132,7 +166,7 @@ const out = fs.mkdtempSync(path.join(os.tmpdir(), 'brenvale-eds-reader-'));
 try {
   for (const [fixture, expected] of Object.entries(cases)) {
     for (const [template, t] of Object.entries(templates)) {
-      const name = `${fixture}.${template}`;
+      const name = `${path.basename(fixture)}.${template}`;
       const file = path.join(out, `${name}.eds`);
       execFileSync(cli, ['eds', path.join(fixtures, fixture), file, '--template', template],
         { env: { ...process.env, SOURCE_DATE_EPOCH: '1709821800', TZ: 'UTC0' }, stdio: 'inherit' });

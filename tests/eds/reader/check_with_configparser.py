@@ -3,7 +3,10 @@ Python's configparser in strict mode (a repeated section or key is an error), th
 rules that strict EDS readers apply: every object listed under [MandatoryObjects],
 [OptionalObjects] and [ManufacturerObjects] has its section and every object section is listed;
 each SupportedObjects equals its list; each SubNumber equals the sub-index sections written;
-NrOfRXPDO and NrOfTXPDO equal the PDOs described.
+sub-index 0 of a record or array is UNSIGNED8 and no sub-index 255 is written; a section without
+SubNumber is a variable with a data type; NrOfRXPDO and NrOfTXPDO equal the PDOs described. The
+bundled example is read as well. Configurations that no valid EDS can describe are refused:
+exit 1, a message naming file, row, index and sub-index, and no file.
 
 usage: python3 check_with_configparser.py BRENVALE_CLI FIXTURES_DIR
 """
@@ -15,7 +18,7 @@ import subprocess
 import sys
 import tempfile
 
-FIXTURES = ["empty", "several", "both_tables", "many_pdos"]
+FIXTURES = ["empty", "several", "both_tables", "many_pdos", "single_entries", "../../../examples/Truck_Demo"]
 TEMPLATES = ["with-port", "without-port"]
 LISTS = ["MandatoryObjects", "OptionalObjects", "ManufacturerObjects"]
 
@@ -47,6 +50,7 @@ def check_sheet(path, name):
             subs.setdefault(match.group(1), []).append(int(match.group(2), 16))
             check(match.group(1) in objects, f"{name}: [{section}] without [{match.group(1)}]")
             check(match.group(2) == f"{int(match.group(2), 16):X}", f"{name}: [{section}] is not hex(sub-index)")
+            check(int(match.group(2), 16) < 255, f"{name}: [{section}] describes the reserved sub-index 255")
 
     listed = []
     for list_name in LISTS:
@@ -72,8 +76,13 @@ def check_sheet(path, name):
             check(int(section["SubNumber"], 0) == len(subs.get(index, [])),
                   f"{name}: [{index}] SubNumber={section['SubNumber']} but {len(subs.get(index, []))} sub-sections")
             check(0 in subs.get(index, []), f"{name}: [{index}] has no sub0")
+            if 0 in subs.get(index, []):
+                check(int(parser[index + "sub0"]["DataType"], 0) == 0x5,
+                      f"{name}: [{index}sub0] DataType should be UNSIGNED8")
         else:
             check(index not in subs, f"{name}: [{index}] has sub-sections but no SubNumber")
+            check(int(section.get("ObjectType", "0x7"), 0) == 0x7 and "DataType" in section,
+                  f"{name}: [{index}] is neither a record with SubNumber nor a variable with a DataType")
 
     device = parser["DeviceInfo"]
     rx = len([i for i in objects if 0x1400 <= int(i, 16) < 0x1600])
@@ -91,18 +100,25 @@ def main():
     with tempfile.TemporaryDirectory(prefix="brenvale-eds-ini-") as out:
         for fixture in FIXTURES:
             for template in TEMPLATES:
-                name = f"{fixture}.{template}"
+                name = f"{os.path.basename(fixture)}.{template}"
                 path = os.path.join(out, name + ".eds")
                 subprocess.run([cli, "eds", os.path.join(fixtures, fixture), path, "--template", template],
                                env=env, check=True)
                 check_sheet(path, name)
 
-        # Two sizes for one object: refused, nothing written.
-        path = os.path.join(out, "conflict.eds")
-        result = subprocess.run([cli, "eds", os.path.join(fixtures, "conflict"), path], env=env,
-                                capture_output=True, text=True)
-        check(result.returncode == 1 and "0x2000 sub-index 1" in result.stderr and not os.path.exists(path),
-              f"conflict: exit {result.returncode}, stderr {result.stderr!r}")
+        # Objects that no valid EDS can describe: refused, nothing written, the row named.
+        refused = [
+            ("conflict", "TInfoCob.xml: row 1: Server SDO object 0x2000 sub-index 1 has two sizes"),
+            ("sub255", "TInfoCob.xml: row 2: Server SDO object 0x2000 sub-index 255 cannot be described"),
+            ("wide_sub0", "RInfoCob.xml: row 2: Server SDO object 0x2005 sub-index 0 has 2 bytes"),
+        ]
+        for fixture, message in refused:
+            for template in TEMPLATES:
+                path = os.path.join(out, f"{fixture}.{template}.eds")
+                result = subprocess.run([cli, "eds", os.path.join(fixtures, fixture), path, "--template", template],
+                                        env=env, capture_output=True, text=True)
+                check(result.returncode == 1 and message in result.stderr and not os.path.exists(path),
+                      f"{fixture}.{template}: exit {result.returncode}, stderr {result.stderr!r}")
 
     for failure in failures:
         print("FAIL " + failure, file=sys.stderr)
