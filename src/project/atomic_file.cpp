@@ -99,7 +99,8 @@ Result<TempFile> write_temp(const std::filesystem::path& path, std::string_view 
     return Error{"Cannot write " + path.string() + ": a folder of that name exists"};
   }
 
-  TempFile temp{path};
+  TempFile temp;
+  temp.target = path;
   if (const int err = open_temp(temp); err != 0) return write_error(path, err);
   auto fail = [&](int err) -> Error {
     discard(temp);

@@ -128,7 +128,9 @@ TEST_F(NodeGuardTableTest, ValidationMessagesNameTheRowOrTheFrame) {
     c.edit(table);
     const std::optional<NodeGuardFailure> failure = validate_node_guard_table(table);
     EXPECT_EQ(failure, c.expected);
-    if (failure) EXPECT_EQ(failure_text(catalogue, *failure), c.text);
+    if (failure) {
+      EXPECT_EQ(failure_text(catalogue, *failure), c.text);
+    }
   }
 }
 

@@ -172,7 +172,9 @@ TEST_F(SdoClientTableTest, ValidationChecksPgnThenSaFrameByFrame) {
     (c.sa ? frame.sa : frame.pgn) = c.value;
     const std::optional<SdoClientFailure> failure = validate_sdo_client_table(table);
     EXPECT_EQ(failure, c.expected);
-    if (failure) EXPECT_EQ(failure_text(catalogue, *failure), c.text);
+    if (failure) {
+      EXPECT_EQ(failure_text(catalogue, *failure), c.text);
+    }
   }
 
   // The first failure in check order wins: SA of frame 1 before PGN of frame 2.

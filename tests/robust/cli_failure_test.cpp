@@ -41,6 +41,14 @@ struct CliRun {
   bool removes_old_output = false;
 };
 
+// The command of `run` over `folder`, under the fixed clock.
+ChildOptions child_options(const CliRun& run, const fs::path& folder) {
+  ChildOptions options;
+  options.args = run.args(folder);
+  options.env = kFixedClock;
+  return options;
+}
+
 // A master firmware of some size, so that kills fall at many points of the merge.
 std::string master_firmware() {
   std::string text = testing::srec('0', 0, {'T', 'a', 'l'}) + "\r\n";
@@ -110,7 +118,7 @@ class CliFailure : public ::testing::TestWithParam<CliRun> {
   FileTree complete_run() {
     TempDir dir;
     GetParam().prepare(dir.path());
-    const ChildEnd end = run_child({GetParam().args(dir.path()), kFixedClock});
+    const ChildEnd end = run_child(child_options(GetParam(), dir.path()));
     EXPECT_EQ(end.exit_code, 0);
     return file_tree(dir.path());
   }
@@ -125,7 +133,8 @@ TEST_P(CliFailure, FileSizeLimitGivesAnErrorAndChangesNothing) {
     TempDir dir;
     run.prepare(dir.path());
     const FileTree before = file_tree(dir.path());
-    ChildOptions options{run.args(dir.path()), kFixedClock, limit};
+    ChildOptions options = child_options(run, dir.path());
+    options.file_size_limit = limit;
     options.capture_stderr = true;
     const ChildEnd end = run_child(options);
     const std::string& message = end.err;
@@ -155,7 +164,7 @@ TEST_P(CliFailure, KilledAtAnyMomentLeavesOldOrCompleteFiles) {
     TempDir dir;
     run.prepare(dir.path());
     const auto started = steady_clock::now();
-    run_child({run.args(dir.path()), kFixedClock});
+    run_child(child_options(run, dir.path()));
     duration = std::min(duration, duration_cast<microseconds>(steady_clock::now() - started));
   }
 
@@ -167,7 +176,7 @@ TEST_P(CliFailure, KilledAtAnyMomentLeavesOldOrCompleteFiles) {
   for (int i = 0; i < 24; ++i) {
     TempDir dir;
     run.prepare(dir.path());
-    ChildOptions options{run.args(dir.path()), kFixedClock};
+    ChildOptions options = child_options(run, dir.path());
     options.kill_after = microseconds(moment(random));
     const ChildEnd end = run_child(options);
     if (end.killed) ++killed_runs;
