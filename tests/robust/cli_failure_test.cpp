@@ -112,6 +112,9 @@ FileTree without_temporaries(FileTree tree) {
   return tree;
 }
 
+// GoogleTest names each case by its parameter; without this it would print the struct's bytes.
+void PrintTo(const CliRun& run, std::ostream* os) { *os << run.name; }
+
 class CliFailure : public ::testing::TestWithParam<CliRun> {
  protected:
   // The outputs of a complete run on a fresh folder.
