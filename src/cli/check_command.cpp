@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "canopen/node_guard_table.h"
+#include "cli/configuration_folder.h"
 #include "canopen/pdo_table.h"
 #include "canopen/sdo_client_table.h"
 #include "canopen/sdo_server_table.h"
@@ -137,12 +138,11 @@ std::vector<std::string> check_lines(const ConfigFiles& files, const Catalogue& 
 }
 
 int run_check(const CheckOptions& options) {
-  const ConfigFiles files{options.project_dir};
-  std::error_code ec;
-  if (!std::filesystem::is_directory(files.folder, ec)) {
-    std::cout << files.folder.string() << ": the configuration folder does not exist\n";
+  if (const auto refusal = configuration_folder_refusal(options.project_dir)) {
+    std::cerr << *refusal << "\n";
     return 1;
   }
+  const ConfigFiles files{options.project_dir};
   const Catalogue catalogue;
   const std::vector<std::string> lines = check_lines(files, catalogue);
   for (const std::string& line : lines) std::cout << line << "\n";

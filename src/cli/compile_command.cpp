@@ -1,8 +1,8 @@
 #include "cli/compile_command.h"
 
 #include <iostream>
-#include <system_error>
 
+#include "cli/configuration_folder.h"
 #include "compiler/compile_clock.h"
 #include "compiler/compiler.h"
 #include "project/project_store.h"
@@ -10,12 +10,11 @@
 namespace brenvale::cli {
 
 int run_compile(const CompileOptions& options) {
-  const ConfigFiles files{options.project_dir};
-  std::error_code ec;
-  if (!std::filesystem::is_directory(files.folder, ec)) {
-    std::cerr << "The configuration folder " << files.folder.string() << " does not exist; no file was written.\n";
+  if (const auto refusal = configuration_folder_refusal(options.project_dir)) {
+    std::cerr << *refusal << "\n";
     return 1;
   }
+  const ConfigFiles files{options.project_dir};
   // One compile per process: the bank buffers start zero-filled, as at program start.
   Compiler compiler;
   const Result<UpdatePath> done = compile_and_write(compiler, files, compile_clock());

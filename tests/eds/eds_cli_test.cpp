@@ -56,6 +56,9 @@ TEST(CliEds, FixedSourceDateEpochGivesByteIdenticalFiles) {
 TEST(CliEds, MissingConfigurationFilesGiveTheEmptySheet) {
   TempDir project;
   TempDir out;
+  // Frames alone: the sheet reads none of them.
+  write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" "
+                                      "NByte=\"\" Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
   const auto result = eds(project.path().string() + " " + (out / "x.eds").string());
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(read_text(out / "x.eds"), read_text(kFixtures + "/golden/empty.with-port.eds"));
@@ -71,7 +74,7 @@ TEST(CliEds, FailuresExitOneWithAMessageAndNoFile) {
 
   const auto no_folder = eds((out / "missing").string() + " " + (out / "x.eds").string());
   EXPECT_EQ(no_folder.exit_code, 1);
-  EXPECT_NE(no_folder.out.find("no such configuration folder"), std::string::npos) << no_folder.out;
+  EXPECT_NE(no_folder.out.find("does not exist"), std::string::npos) << no_folder.out;
 
   const auto bad_clock = run_command("SOURCE_DATE_EPOCH=soon " + std::string(BRENVALE_CLI) + " eds " + kFixtures +
                                      "/several " + (out / "x.eds").string() + " 2>&1");
