@@ -146,6 +146,10 @@ int run_check(const CheckOptions& options) {
   const Catalogue catalogue;
   const std::vector<std::string> lines = check_lines(files, catalogue);
   for (const std::string& line : lines) std::cout << line << "\n";
+  if (lines.empty() && !options.quiet) {
+    std::cout << "Nothing found in " << options.project_dir
+              << ": every table passes its checks and every frame it refers to exists\n";
+  }
   std::cout.flush();
   return lines.empty() ? 0 : 1;
 }

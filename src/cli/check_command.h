@@ -1,7 +1,7 @@
 // brenvale-cli check PROJECT_DIR: runs the OK-validation of every table window on the files as
 // stored, in the order of the main window's steps, and prints each failure as "<file>: <message>";
 // then lists every row that refers to a frame that does not exist. Exit 1 when anything was
-// printed, 0 otherwise.
+// found, 0 otherwise, with one line saying so unless quiet.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,7 @@ const std::vector<TableCheck>& table_checks();
 
 struct CheckOptions {
   std::string project_dir;
+  bool quiet = false;  // no line when nothing was found
 };
 
 int run_check(const CheckOptions& options);

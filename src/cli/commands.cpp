@@ -29,6 +29,8 @@ struct AllOptions {
   FirmwareOptions firmware;
 };
 
+constexpr const char* kQuiet = "Print no summary on success";
+
 struct Command {
   CLI::App* sub;
   std::function<int()> run;
@@ -44,10 +46,12 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
 
   sub = app.add_subcommand("compile", "Compile a configuration and write its seven files into its bin folder");
   sub->add_option("PROJECT_DIR", o.compile.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_flag("-q,--quiet", o.compile.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_compile(o.compile); }});
 
   sub = app.add_subcommand("check", "Check every table of a configuration and list references to missing frames");
   sub->add_option("PROJECT_DIR", o.check.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_flag("-q,--quiet", o.check.quiet, "Print nothing when nothing is found");
   commands.push_back({sub, [&o] { return run_check(o.check); }});
 
   sub = app.add_subcommand("eds", "Write the electronic data sheet (EDS) of a configuration");
@@ -56,6 +60,7 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("--template", o.eds.template_name,
                   "with-port or without-port (default: by the device variant in ParGen.xml)")
       ->check(CLI::IsMember({"with-port", "without-port"}));
+  sub->add_flag("-q,--quiet", o.eds.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_eds(o.eds); }});
 
   sub = app.add_subcommand("firmware", "Merge PROJECT_DIR/bin/bank1.bin and bank2.bin into a master firmware, "

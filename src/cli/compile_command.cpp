@@ -1,6 +1,9 @@
 #include "cli/compile_command.h"
 
+#include <filesystem>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "cli/configuration_folder.h"
 #include "compiler/compile_clock.h"
@@ -8,6 +11,23 @@
 #include "project/project_store.h"
 
 namespace brenvale::cli {
+
+namespace {
+
+// What was written, which form the device takes, and how many rows of each table it holds.
+std::string compile_summary(const std::string& project_dir, UpdatePath path, const std::vector<CompiledRows>& rows) {
+  std::string line = "Compiled " + project_dir + ": 7 files written into " +
+                     (std::filesystem::path(project_dir) / "bin").string() + "; ";
+  line += path == UpdatePath::kEthernetUpdate
+              ? "the device with Ethernet port takes bank.bin, with rows "
+              : "the device without Ethernet port takes bank1.bin and bank2.bin (in its firmware file), with rows ";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    line += (i == 0 ? "" : ", ") + std::string(rows[i].file) + " " + std::to_string(rows[i].rows);
+  }
+  return line;
+}
+
+}  // namespace
 
 int run_compile(const CompileOptions& options) {
   if (const auto refusal = configuration_folder_refusal(options.project_dir)) {
@@ -22,6 +42,7 @@ int run_compile(const CompileOptions& options) {
     std::cerr << done.error().message << "\n";
     return 1;
   }
+  if (!options.quiet) std::cout << compile_summary(options.project_dir, *done, compiler.form_rows()) << "\n";
   return 0;
 }
 

@@ -19,10 +19,16 @@ int run_eds(const EdsOptions& options) {
   if (options.template_name == "with-port") which = EdsTemplate::kWithPort;
   if (options.template_name == "without-port") which = EdsTemplate::kWithoutPort;
 
-  const Status written = write_eds(which, files, options.output);
+  std::size_t objects = 0;
+  const Status written = write_eds(which, files, options.output, local_time_now, &objects);
   if (!written) {
     std::cerr << "brenvale-cli eds: " << written.error().message << "\n";
     return 1;
+  }
+  if (!options.quiet) {
+    std::cout << "Wrote " << options.output << " from the "
+              << (which == EdsTemplate::kWithPort ? "with-port" : "without-port") << " template: " << objects
+              << " objects\n";
   }
   return 0;
 }

@@ -210,7 +210,7 @@ TEST(CliCheck, FirstFailingCheckOfEveryWindow) {
     TempDir project;
     std::filesystem::create_directory(project / "bin");
     for (const auto& [name, text] : c.files) write_text(project / name, text);
-    const auto result = run_command(std::string(BRENVALE_CLI) + " check " + project.path().string());
+    const auto result = run_command(std::string(BRENVALE_CLI) + " check --quiet " + project.path().string());
     EXPECT_EQ(result.out, c.expected);
     EXPECT_EQ(result.exit_code, c.expected.empty() ? 0 : 1);
   }

@@ -94,7 +94,7 @@ TEST(CliCheck, ListsReferencesToMissingFrames) {
   TempDir project;
   write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" NByte=\"\" "
                                       "Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
-  CliRun clean = run(scratch, "check " + project.path().string());
+  CliRun clean = run(scratch, "check --quiet " + project.path().string());
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(clean.out, "");
 

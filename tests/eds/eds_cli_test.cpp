@@ -39,7 +39,11 @@ TEST(CliEds, TemplateByTheDeviceVariantOrByOption) {
     TempDir out;
     const auto result = eds(kFixtures + "/" + c.fixture + " " + (out / "x.eds").string() + " " + c.option);
     EXPECT_EQ(result.exit_code, 0) << result.out;
-    EXPECT_EQ(result.out, "");
+    // The golden file's name holds the template's: "<fixture>.<template>.eds".
+    const std::string golden = c.golden;
+    const std::string template_name = golden.substr(golden.find('.') + 1, golden.size() - golden.find('.') - 5);
+    EXPECT_EQ(result.out.rfind("Wrote " + (out / "x.eds").string() + " from the " + template_name + " template: ", 0), 0u)
+        << result.out;
     EXPECT_EQ(read_text(out / "x.eds"), read_text(kFixtures + "/golden/" + c.golden)) << c.fixture << c.option;
   }
 }
