@@ -69,6 +69,7 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
                   "Configuration folder; its bin folder holds bank1.bin and bank2.bin")
       ->required();
   sub->add_option("MASTER_SX", o.firmware.master, "Master firmware (Motorola S-records)")->required();
+  sub->add_flag("-q,--quiet", o.firmware.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_firmware(o.firmware); }});
   return commands;
 }

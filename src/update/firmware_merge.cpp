@@ -326,6 +326,7 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
       }
       for (BankStage& stage : stages) {
         if (address >= stage.bank->first && address <= stage.bank->last) {
+          ++result.records_replaced;
           if (!stage.inserted) {
             insert = &stage.records;
             done += stage.records.size();

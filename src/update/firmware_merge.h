@@ -79,6 +79,7 @@ struct FirmwareMergeResult {
   std::size_t line = 0;              // the line of a malformed line, counted from 1
   std::string detail;                // the system's or the reader's reason
   std::vector<int> banks_not_found;  // selected banks whose range is not in the master
+  std::size_t records_replaced = 0;  // master records dropped from the selected banks' ranges
 
   // True when the output was written with every selected bank inserted.
   bool complete() const { return !failure; }
