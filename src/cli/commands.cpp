@@ -14,6 +14,7 @@
 #include "cli/eds_command.h"
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
+#include "cli/remember_command.h"
 #include "cli/texts_command.h"
 
 namespace brenvale::cli {
@@ -27,6 +28,7 @@ struct AllOptions {
   CheckOptions check;
   EdsOptions eds;
   FirmwareOptions firmware;
+  RememberOptions remember;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -71,6 +73,13 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("MASTER_SX", o.firmware.master, "Master firmware (Motorola S-records)")->required();
   sub->add_flag("-q,--quiet", o.firmware.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_firmware(o.firmware); }});
+
+  sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
+                                       "(the last configuration in Brenvale.xml)");
+  sub->add_option("NAME", o.remember.name, "Configuration: a folder under PROJECTS")->required();
+  sub->add_option("--app-dir", o.remember.app_dir, "Application folder (default: the executable's folder)");
+  sub->add_flag("-q,--quiet", o.remember.quiet, kQuiet);
+  commands.push_back({sub, [&o] { return run_remember(o.remember); }});
   return commands;
 }
 
