@@ -5,7 +5,11 @@ run alternately in one session. The target is a ratio of at most 1.5.
 
 The configuration fits both compiled forms: 100 receive and 100 transmit frames, 344 SDO read
 and 1536 SDO write objects, 10 TPDOs, 10 RPDOs, 32 guarded nodes, the SDO client and
-node-guarding frames and a full ParGen.xml, in the files the table editors write."""
+node-guarding frames and a full ParGen.xml, in the files the table editors write.
+
+With --before, a brenvale-cli of an earlier version runs in the same session too, on its own
+copy of the configuration, so that the cost of a change (such as flushing every output to the
+disk) shows side by side with the same machine state."""
 import argparse
 import os
 import statistics
@@ -92,32 +96,42 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cli", required=True, help="path of brenvale-cli")
     parser.add_argument("--baseline", required=True, help="path of parse_baseline")
+    parser.add_argument("--before", help="path of an earlier brenvale-cli to compare with")
     parser.add_argument("--runs", type=int, default=40)
     parser.add_argument("--dir", help="folder for the configuration (default: a temporary folder)")
     args = parser.parse_args()
 
     with tempfile.TemporaryDirectory(prefix="brenvale-bench-", dir=args.dir) as folder:
-        write_configuration(folder)
-        compile_cmd = [args.cli, "compile", folder]
-        parse_cmd = [args.baseline, folder]
+        configuration = os.path.join(folder, "now")
+        write_configuration(configuration)
+        commands = [("brenvale-cli compile", [args.cli, "compile", configuration]),
+                    ("parse-only baseline", [args.baseline, configuration])]
+        if args.before:
+            earlier = os.path.join(folder, "before")
+            write_configuration(earlier)
+            commands.append(("earlier compile", [args.before, "compile", earlier]))
         for _ in range(3):  # warm the page cache and the loader
-            timed(compile_cmd)
-            timed(parse_cmd)
-        compile_runs, parse_runs = [], []
-        for _ in range(args.runs):  # alternate so that both see the same machine state
-            compile_runs.append(timed(compile_cmd))
-            parse_runs.append(timed(parse_cmd))
+            for _, command in commands:
+                timed(command)
+        runs = {name: [] for name, _ in commands}
+        for _ in range(args.runs):  # alternate so that all see the same machine state
+            for name, command in commands:
+                runs[name].append(timed(command))
 
-    def median(runs, k):
-        return statistics.median(r[k] for r in runs)
+    def median(name, k):
+        return statistics.median(r[k] for r in runs[name])
 
     print("configuration folder:    %s" % (args.dir or tempfile.gettempdir()))
     print("runs per process:        %d" % args.runs)
     print("                         wall median   CPU median (user + system)")
-    for name, runs in (("brenvale-cli compile", compile_runs), ("parse-only baseline", parse_runs)):
-        print("%-24s %8.2f ms   %8.2f ms" % (name + ":", median(runs, 0) * 1e3, median(runs, 1) * 1e3))
-    wall = median(compile_runs, 0) / median(parse_runs, 0)
-    cpu = median(compile_runs, 1) / median(parse_runs, 1)
+    for name, _ in commands:
+        print("%-24s %8.2f ms   %8.2f ms" % (name + ":", median(name, 0) * 1e3, median(name, 1) * 1e3))
+    if args.before:
+        print("ratio compile/earlier:   wall %.2f, CPU %.2f"
+              % (median("brenvale-cli compile", 0) / median("earlier compile", 0),
+                 median("brenvale-cli compile", 1) / median("earlier compile", 1)))
+    wall = median("brenvale-cli compile", 0) / median("parse-only baseline", 0)
+    cpu = median("brenvale-cli compile", 1) / median("parse-only baseline", 1)
     print("ratio compile/baseline:  wall %.2f, CPU %.2f (target <= 1.50 on wall time: %s)"
           % (wall, cpu, "met" if wall <= 1.5 else "NOT met"))
     return 0 if wall <= 1.5 else 1

@@ -1,6 +1,6 @@
 // The firmware merge on a fuzzed master: either the new firmware is written complete, with the
-// 512 records of each selected bank, or there is no output at all and a message says why; no
-// temporary file is left either way.
+// 512 records of each selected bank, or the earlier firmware stays byte for byte and a message
+// says why; no temporary file is left either way.
 #include "fuzz_support.h"
 #include "update/firmware_merge.h"
 
@@ -35,11 +35,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   job.bin_folder = folder / "bin";
   const FirmwareMergeResult result = merge_firmware(job);
 
-  const std::set<std::string> inputs = {"bin", "SXTalvik.sx"};
-  std::set<std::string> with_output = inputs;
-  with_output.insert("New_SXTalvik.sx");
+  const std::set<std::string> with_output = {"bin", "SXTalvik.sx", "New_SXTalvik.sx"};
   if (!result.complete()) {
-    fuzz::require(fuzz::entry_names(folder) == inputs, "a failed merge leaves no firmware and no temporary file");
+    fuzz::require(fuzz::entry_names(folder) == with_output, "a failed merge leaves no temporary file");
+    fuzz::require(fuzz::read_bytes(job.output) == "an earlier firmware\r\n", "a failed merge keeps the earlier firmware");
     fuzz::require(!firmware_merge_message(result).empty(), "a failed merge says why");
     return 0;
   }

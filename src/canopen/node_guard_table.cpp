@@ -1,7 +1,5 @@
 #include "canopen/node_guard_table.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "project/atomic_file.h"
@@ -66,14 +64,6 @@ void fill_nodes(XmlWriter& writer, const NodeGuardTable& table) {
 
 void fill_frames(XmlWriter& writer, const NodeGuardTable& table) {
   for (const FrameLine& line : table.frames) add_frame_row(writer, line, line.priority);
-}
-
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
 }
 
 }  // namespace
@@ -141,28 +131,11 @@ std::string node_guard_frames_xml(const NodeGuardTable& table) {
 
 Status save_node_guard_table(const std::filesystem::path& nodes_path, const std::filesystem::path& frames_path,
                              const NodeGuardTable& table) {
-  // Both texts are complete before either file is touched.
+  // The pair must stay consistent: both files are replaced, or neither.
   const std::string nodes_text = node_guard_xml(table);
   const std::string frames_text = node_guard_frames_xml(table);
-
-  const bool had_nodes = file_exists(nodes_path);
-  const std::optional<std::string> old_nodes = had_nodes ? read_whole_file(nodes_path) : std::nullopt;
-
-  if (Status s = write_file_atomic(nodes_path, nodes_text); !s) return s.error();
-  Status frames = write_file_atomic(frames_path, frames_text);
-  if (frames) return ok_status();
-
-  // The pair must stay consistent: put the node list back as it was.
-  bool restored = false;
-  if (!had_nodes) {
-    std::error_code ec;
-    restored = std::filesystem::remove(nodes_path, ec);
-  } else if (old_nodes) {
-    restored = write_file_atomic(nodes_path, *old_nodes).ok();
-  }
-  const std::string node_file = nodes_path.filename().string();
-  return Error{frames.error().message + (restored ? "\n" + node_file + " was left as it was."
-                                                  : "\n" + node_file + " has already been saved with the new list.")};
+  const FileWrite pair[] = {{nodes_path, nodes_text}, {frames_path, frames_text}};
+  return write_files_atomic(pair);
 }
 
 }  // namespace brenvale

@@ -90,9 +90,8 @@ std::string failure_text(const Catalogue& catalogue, const NodeGuardFailure& fai
 std::string node_guard_xml(const NodeGuardTable& table);
 std::string node_guard_frames_xml(const NodeGuardTable& table);
 
-// Writes NodeGuard.xml, then NG_J1939_Frame.xml, each replaced as a whole. When the first write
-// fails nothing has changed. When the second fails, the node list file is put back as it was
-// before; the error says whether that worked or the node list is already the new one.
+// Replaces NodeGuard.xml and NG_J1939_Frame.xml together: a failure leaves both as they were,
+// and the error names the file that could not be written.
 Status save_node_guard_table(const std::filesystem::path& nodes_path, const std::filesystem::path& frames_path,
                              const NodeGuardTable& table);
 

@@ -103,21 +103,19 @@ std::vector<std::string> firmware_failure_lines(const FirmwareOptions& options, 
     case MergeFailure::kReadFailed:
       return {"Cannot read " + file + ": " + result.detail + "."};
     case MergeFailure::kWriteFailed:
-      return {"Cannot write " + file + ": " + result.detail + "."};
+      return {result.detail};  // the writer's message names the file
     case MergeFailure::kBanksNotInMaster: {
       std::vector<std::string> lines;
       for (const int bank : result.banks_not_found) {
         lines.push_back("Bank " + std::to_string(bank) + " (" + bank_range(bank) + ") is not in " + options.master +
                         ": it is not a master firmware of this converter.");
       }
-      lines.push_back("No firmware file was written.");
       return lines;
     }
     default:
       break;
   }
-  // Any other failure in the window's words, which name the file.
-  return {firmware_merge_message(result)};
+  return {};  // the caller falls back on the window's words, which name the file
 }
 
 int run_firmware(const FirmwareOptions& options) {
@@ -129,7 +127,13 @@ int run_firmware(const FirmwareOptions& options) {
   job.bin_folder = project / "bin";
   const FirmwareMergeResult result = merge_firmware(job);
   if (!result.complete()) {
-    for (const std::string& line : firmware_failure_lines(options, job, result)) std::cerr << line << "\n";
+    const std::vector<std::string> lines = firmware_failure_lines(options, job, result);
+    if (lines.empty()) {
+      std::cerr << firmware_merge_message(result) << "\n";
+      return 1;
+    }
+    for (const std::string& line : lines) std::cerr << line << "\n";
+    std::cerr << failed_merge_outcome(result) << "\n";
     return 1;
   }
   if (options.quiet) return 0;

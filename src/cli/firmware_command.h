@@ -21,8 +21,10 @@ struct FirmwareOptions {
 int run_firmware(const FirmwareOptions& options);
 
 // The lines that explain a failed merge of `job`, made from `options` as the user typed them:
-// what is wrong, where, and what to do. A missing master stops the merge before it looks at the
-// configuration, so then the configuration's own problem, if any, is named too.
+// what is wrong, where, and what to do (the merge's last line, what it left on the disk, follows
+// them). A missing master stops the merge before it looks at the configuration, so then the
+// configuration's own problem, if any, is named too. Empty for a failure without words of its
+// own here, which the window's message then explains.
 std::vector<std::string> firmware_failure_lines(const FirmwareOptions& options, const FirmwareJob& job,
                                                 const FirmwareMergeResult& result);
 

@@ -23,6 +23,7 @@
 #include "compiler/compile_passes.h"
 #include "compiler/layout.h"
 #include "text/int_text.h"
+#include "text/quoted_value.h"
 
 namespace brenvale {
 
@@ -40,8 +41,6 @@ struct StrictFailure {
   Error error;
 };
 
-std::string quoted(const char* text) { return std::string("\"") + text + "\""; }
-
 // Reads the attributes of one row of one file, strictly or with a fallback.
 class RowReader {
  public:
@@ -54,7 +53,7 @@ class RowReader {
     const std::optional<std::int32_t> value = parse_int(text);
     if (!value) {
       throw StrictFailure{Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + name + " " +
-                                quoted(text) + " is not a number"}};
+                                quoted_value(text) + " is not a number"}};
     }
     return *value;
   }
@@ -80,7 +79,7 @@ class SettingsReader {
     const char* text = element.text().get();
     const std::optional<std::int32_t> value = parse_int(text);
     if (!value) {
-      throw StrictFailure{Error{file_.string() + ": the setting " + std::string(name) + " " + quoted(text) +
+      throw StrictFailure{Error{file_.string() + ": the setting " + std::string(name) + " " + quoted_value(text) +
                                 " is not a number"}};
     }
     return *value;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/quoted_value.h"
+
 namespace brenvale {
 
 Result<LocalDateTime> local_date_time(std::time_t instant) {
@@ -32,7 +34,7 @@ Clock compile_clock() {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
     if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 ||
         seconds > std::numeric_limits<std::time_t>::max()) {
-      return Error{"SOURCE_DATE_EPOCH \"" + std::string(text) + "\" is not a number of seconds since 1970"};
+      return Error{"SOURCE_DATE_EPOCH " + quoted_value(text) + " is not a number of seconds since 1970"};
     }
     return local_date_time(static_cast<std::time_t>(seconds));
   };

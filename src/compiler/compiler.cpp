@@ -200,8 +200,9 @@ Status write_bank_files(const Compiler& compiler, const std::filesystem::path& b
     return std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   };
 
-  // The seven files are replaced as one set: a file that cannot be written leaves every file as
-  // it was, so that no update ever takes a mix of two compiles.
+  // The seven files are replaced as one set, also when the program is killed half way: a file
+  // that cannot be written leaves every file as it was, so that no update ever takes a mix of
+  // two compiles. Other files in the folder stay as they are.
   std::vector<std::string> names;
   for (int n = 1; n <= layout::kBankCount; ++n) names.push_back("bank" + std::to_string(n) + ".bin");
   const std::string dump = bank_dump_text(compiler.bank(1), compiler.bank(2));
@@ -211,7 +212,7 @@ Status write_bank_files(const Compiler& compiler, const std::filesystem::path& b
   }
   files.push_back({bin_folder / "bankg.c", dump});
   files.push_back({bin_folder / "bank.bin", as_text(compiler.image())});
-  return write_files_atomic(files);
+  return replace_files_in_folder(bin_folder, files);
 }
 
 Result<UpdatePath> compile_and_write(Compiler& compiler, const ConfigFiles& files, const Clock& clock) {

@@ -9,6 +9,7 @@
 
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/quoted_value.h"
 
 namespace brenvale {
 
@@ -106,8 +107,8 @@ Result<std::vector<SDO_Index>> read_server_sdo_objects(const std::filesystem::pa
         if (!text) return missing_attribute(path, row, names[k]);
         const std::optional<std::int32_t> value = parse_int(*text);
         if (!value) {
-          return Error{path.string() + ": row " + std::to_string(row) + ": " + names[k] + " \"" + *text +
-                       "\" is not an integer"};
+          return Error{path.string() + ": row " + std::to_string(row) + ": " + names[k] + " " + quoted_value(*text) +
+                       " is not an integer"};
         }
         numbers[k] = *value;
       }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "text/quoted_value.h"
+
 namespace brenvale {
 
 Result<LocalTime> local_time_of(std::time_t instant) {
@@ -27,7 +29,7 @@ Result<LocalTime> local_time_now() {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
   if (error != std::errc() || end != text.data() + text.size() || seconds < 0 ||
       seconds > std::numeric_limits<std::time_t>::max()) {
-    return Error{"SOURCE_DATE_EPOCH \"" + std::string(text) + "\" is not a number of seconds since 1970-01-01"};
+    return Error{"SOURCE_DATE_EPOCH " + quoted_value(text) + " is not a number of seconds since 1970-01-01"};
   }
   return local_time_of(static_cast<std::time_t>(seconds));
 }

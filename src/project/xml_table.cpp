@@ -1,18 +1,12 @@
 #include "project/xml_table.h"
 
 #include <array>
-#include <cerrno>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <utility>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "project/atomic_file.h"
+#include "project/input_file.h"
 
 namespace brenvale {
 
@@ -62,47 +56,20 @@ Result<XmlDocument> parse_xml_text(std::string_view text, const std::string& nam
 }
 
 Result<XmlDocument> load_xml_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Error{path.string() + ": cannot be opened"};
+  Result<InputFile> file = InputFile::open(path, kMaxTableFileBytes);
+  if (!file) return file.error();
   // The text is read straight into a buffer that the document takes over and parses in place,
   // so that a large table is copied once, not three times.
   struct Buffer {
     char* data = nullptr;
     std::size_t size = 0;
-    std::size_t capacity = 0;
-    int fd;
     ~Buffer() {
       if (data) pugi::get_memory_deallocation_function()(data);
-      ::close(fd);
     }
-    bool reserve(std::size_t wanted) {
-      char* bigger = static_cast<char*>(pugi::get_memory_allocation_function()(wanted));
-      if (!bigger) return false;
-      if (size) std::memcpy(bigger, data, size);
-      if (data) pugi::get_memory_deallocation_function()(data);
-      data = bigger;
-      capacity = wanted;
-      return true;
-    }
-  } buffer{nullptr, 0, 0, fd};
-  struct stat st {};
-  const bool sized = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-  // One byte more than the size, so that the read that meets the end needs no second buffer.
-  if (!buffer.reserve(sized ? static_cast<std::size_t>(st.st_size) + 1 : 16384)) {
-    return Error{path.string() + ": cannot be read"};
-  }
-  for (;;) {
-    if (buffer.size == buffer.capacity && !buffer.reserve(buffer.capacity * 2)) {
-      return Error{path.string() + ": cannot be read"};
-    }
-    const ssize_t n = ::read(fd, buffer.data + buffer.size, buffer.capacity - buffer.size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return Error{path.string() + ": cannot be read"};
-    }
-    if (n == 0) break;
-    buffer.size += static_cast<std::size_t>(n);
-  }
+  } buffer;
+  buffer.data = static_cast<char*>(pugi::get_memory_allocation_function()(static_cast<std::size_t>(file->size()) + 1));
+  if (!buffer.data) return Error{path.string() + ": cannot be read: not enough memory"};
+  if (Status s = file->read_whole(path, buffer.data, buffer.size); !s) return s.error();
 
   XmlDocument document;
   char* const text = std::exchange(buffer.data, nullptr);
@@ -111,9 +78,9 @@ Result<XmlDocument> load_xml_file(const std::filesystem::path& path) {
   if (parsed && document.root()) return document;
   // The parse changed the text in place; the message needs it as stored, so read it again
   // (only on this rare path) and let the copying parse give the error.
-  std::ifstream in(path, std::ios::binary);
-  const std::string stored((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return parse_xml_text(stored, path.string());
+  Result<std::string> stored = read_input_file(path, kMaxTableFileBytes);
+  if (!stored) return stored.error();
+  return parse_xml_text(*stored, path.string());
 }
 
 std::optional<std::string> attribute(pugi::xml_node node, const char* name) {

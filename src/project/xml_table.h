@@ -35,8 +35,9 @@ class XmlDocument {
   std::unique_ptr<pugi::xml_document> doc_;
 };
 
-// Loads a file; a file that cannot be read or is not well-formed gives an error naming the
-// file, the line and column, and the parser's message.
+// Loads a file, read through the bounded input of input_file.h (a regular file of at most
+// kMaxTableFileBytes); a file that cannot be read or is not well-formed gives an error naming
+// the file, the line and column, and the parser's message.
 Result<XmlDocument> load_xml_file(const std::filesystem::path& path);
 // The same for text already in memory; `name` stands for the file in messages.
 Result<XmlDocument> parse_xml_text(std::string_view text, const std::string& name);

@@ -4,11 +4,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "project/atomic_file.h"
+#include "project/input_file.h"
 
 namespace brenvale {
 
@@ -18,8 +19,6 @@ constexpr std::size_t kChunk = 1 << 20;
 // S-records are at most 514 characters; a longer line is not part of a firmware file, and
 // refusing it keeps the memory bounded.
 constexpr std::size_t kMaxLine = 1 << 16;
-// Pieces at least this long are written without passing through the output buffer.
-constexpr std::size_t kDirectWrite = 1 << 16;
 constexpr char kHex[] = "0123456789ABCDEF";
 
 static_assert(kBankRecordCount == 512);
@@ -38,149 +37,6 @@ int hex_value(char c) { return kHexValue[static_cast<unsigned char>(c)]; }
 
 std::string system_reason() { return std::strerror(errno); }
 
-bool read_all(int fd, std::uint8_t* data, std::size_t size, std::size_t& got) {
-  got = 0;
-  while (got < size) {
-    const ssize_t n = ::read(fd, data + got, size - got);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
-// The hidden name of an output while it is written: "." + name + ".tmp-" + six characters.
-std::string temporary_prefix(const std::filesystem::path& output) {
-  std::string prefix = ".";
-  prefix += output.filename().string();
-  prefix += ".tmp-";
-  return prefix;
-}
-
-// A file descriptor that closes itself.
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-// The output file, written under a temporary name beside it and renamed into place on commit.
-// Until then a killed process leaves at most a hidden temporary file, never a partial output.
-class PendingOutput {
- public:
-  // `expected` is about how many bytes will be written; a small merge does not set aside the
-  // buffer of a large one.
-  PendingOutput(const std::filesystem::path& path, std::uint64_t expected) : path_(path) {
-    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
-    temp_ = (folder / (temporary_prefix(path) + "XXXXXX")).string();
-    fd_ = ::mkstemp(temp_.data());
-    if (fd_ < 0) {
-      error_ = system_reason();
-    } else {
-      created_ = true;
-    }
-    buffer_.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(expected, kChunk)) + kMaxLine);
-  }
-  ~PendingOutput() {
-    if (fd_ >= 0) ::close(fd_);
-    if (created_ && !committed_) ::unlink(temp_.c_str());
-  }
-  PendingOutput(const PendingOutput&) = delete;
-  PendingOutput& operator=(const PendingOutput&) = delete;
-
-  bool ok() const { return error_.empty(); }
-  const std::string& error() const { return error_; }
-
-  void append(std::string_view bytes) {
-    if (bytes.size() >= kDirectWrite) {
-      // A long run goes straight from the reader's chunk to the file, without another copy.
-      flush();
-      write_all(bytes);
-      return;
-    }
-    buffer_.append(bytes);
-    if (buffer_.size() >= kChunk) flush();
-  }
-  void append_line(std::string_view line) {
-    buffer_.append(line);
-    buffer_.append("\r\n", 2);
-    if (buffer_.size() >= kChunk) flush();
-  }
-
-  bool commit() {
-    flush();
-    if (!ok()) return false;
-    // No fsync: the file is handed to the flashing program at once and made anew at every
-    // merge, so only a complete file under the final name matters, which the rename ensures.
-    if (::fchmod(fd_, 0644) != 0) return fail();
-    const int fd = fd_;
-    fd_ = -1;
-    if (::close(fd) != 0) return fail();
-    if (::rename(temp_.c_str(), path_.c_str()) != 0) return fail();
-    committed_ = true;
-    return true;
-  }
-
- private:
-  bool fail() {
-    if (error_.empty()) error_ = system_reason();
-    return false;
-  }
-  void flush() {
-    write_all(buffer_);
-    buffer_.clear();
-  }
-  void write_all(std::string_view bytes) {
-    std::size_t done = 0;
-    while (ok() && done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        fail();
-        break;
-      }
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
-  std::filesystem::path path_;
-  std::string temp_;
-  int fd_ = -1;
-  bool created_ = false;
-  bool committed_ = false;
-  std::string error_;
-  std::string buffer_;
-};
-
-struct BankStage {
-  const FirmwareBank* bank;
-  std::string records;  // the 512 bank records, each ending with CR LF
-  bool inserted = false;
-};
-
-FirmwareMergeResult failed(FirmwareMergeResult result, MergeFailure failure, int bank,
-                           const std::filesystem::path& file, std::string detail = {}) {
-  result.failure = failure;
-  result.bank = bank;
-  result.file = file;
-  result.detail = std::move(detail);
-  for (auto& b : result.banks) {
-    if (b) b = BankMerge::kFailed;
-  }
-  return result;
-}
-
 bool is_dir(const std::filesystem::path& path) {
   struct stat st {};
   return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -191,18 +47,23 @@ bool is_file(const std::filesystem::path& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// A merge that was killed leaves its hidden temporary file; the next merge clears it away.
-void remove_stale_temporaries(const std::filesystem::path& output) {
-  const std::string prefix = temporary_prefix(output);
-  std::error_code ec;
-  const std::filesystem::path folder = output.has_parent_path() ? output.parent_path() : ".";
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
-      std::error_code ignored;
-      std::filesystem::remove(it->path(), ignored);
-    }
+struct BankStage {
+  const FirmwareBank* bank;
+  std::string records;  // the 512 bank records, each ending with CR LF
+  bool inserted = false;
+};
+
+FirmwareMergeResult failed(FirmwareMergeResult result, MergeFailure failure, int bank,
+                           const std::filesystem::path& file, std::string detail = {}) {
+  result.failure = failure;
+  result.earlier_output = is_file(result.output);
+  result.bank = bank;
+  result.file = file;
+  result.detail = std::move(detail);
+  for (auto& b : result.banks) {
+    if (b) b = BankMerge::kFailed;
   }
+  return result;
 }
 
 }  // namespace
@@ -229,6 +90,7 @@ std::string bank_record(std::uint32_t address, const std::uint8_t* data) {
 
 FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& progress) {
   FirmwareMergeResult result;
+  result.output = job.output;
   for (std::size_t i = 0; i < kFirmwareBanks.size(); ++i) {
     if (job.selected[i]) result.banks[i] = BankMerge::kFailed;
   }
@@ -238,17 +100,26 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
   struct stat output_id {};
   if (::stat(job.master.c_str(), &master_id) == 0 && ::stat(job.output.c_str(), &output_id) == 0 &&
       master_id.st_dev == output_id.st_dev && master_id.st_ino == output_id.st_ino) {
-    return failed(result, MergeFailure::kWriteFailed, 0, job.output, "the output would replace the master file");
+    return failed(result, MergeFailure::kWriteFailed, 0, job.output,
+                  "Cannot write " + job.output.string() + ": the output would replace the master file");
   }
 
-  // An old output must not survive a merge that fails: it would be flashed for the new one.
-  if (!job.output.filename().empty() && !is_dir(job.output)) {
-    ::unlink(job.output.c_str());
-    remove_stale_temporaries(job.output);
+  // The checks of every bank's turn, in the order the turns would meet them. An earlier output
+  // stays as it is until the new one is complete: the flashing program is only ever started on
+  // the output of a merge that succeeded.
+  InputFile master;
+  InputError input_error;
+  const auto input_failure = [&](MergeFailure missing, int bank, const std::filesystem::path& file) {
+    if (input_error.failure == InputFailure::kCannotOpen && input_error.reason == std::strerror(ENOENT)) {
+      return failed(result, missing, bank, file);
+    }
+    if (input_error.failure == InputFailure::kNotAFile) return failed(result, missing, bank, file, input_error.reason);
+    return failed(result, MergeFailure::kReadFailed, bank, file, input_error.reason);
+  };
+  // The master is streamed, so its size costs no memory.
+  if (!InputFile::try_open(job.master, kNoSizeLimit, master, input_error)) {
+    return input_failure(MergeFailure::kMasterMissing, 0, job.master);
   }
-
-  // The checks of every bank's turn, in the order the turns would meet them.
-  if (!is_file(job.master)) return failed(result, MergeFailure::kMasterMissing, 0, job.master);
   if (job.output.filename().empty()) return failed(result, MergeFailure::kOutputNameEmpty, 0, job.output);
   std::vector<BankStage> stages;
   for (std::size_t i = 0; i < kFirmwareBanks.size(); ++i) {
@@ -256,38 +127,44 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
     const FirmwareBank& bank = kFirmwareBanks[i];
     if (!is_dir(job.bin_folder)) return failed(result, MergeFailure::kBinFolderMissing, bank.number, job.bin_folder);
     const std::filesystem::path file = job.bin_folder / ("bank" + std::to_string(bank.number) + ".bin");
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.get() < 0 || !is_file(file)) return failed(result, MergeFailure::kBankFileMissing, bank.number, file);
-    std::uint8_t data[kBankBytes + 1];
+    const std::string too_large = "more than " + std::to_string(kBankBytes) + " bytes";
+    InputFile bank_file;
+    if (!InputFile::try_open(file, kBankBytes, bank_file, input_error)) {
+      if (input_error.failure == InputFailure::kTooLarge) {
+        return failed(result, MergeFailure::kBankFileSize, bank.number, file, too_large);
+      }
+      return input_failure(MergeFailure::kBankFileMissing, bank.number, file);
+    }
+    char data[kBankBytes + 1];
     std::size_t got = 0;
-    if (!read_all(fd.get(), data, sizeof data, got)) {
+    if (!bank_file.read(data, sizeof data, got)) {
       return failed(result, MergeFailure::kReadFailed, bank.number, file, system_reason());
     }
     if (got != kBankBytes) {
       return failed(result, MergeFailure::kBankFileSize, bank.number, file,
-                    got > kBankBytes ? "more than " + std::to_string(kBankBytes) + " bytes"
-                                     : std::to_string(got) + " bytes instead of " + std::to_string(kBankBytes));
+                    got > kBankBytes ? too_large : std::to_string(got) + " bytes instead of " + std::to_string(kBankBytes));
     }
     BankStage stage{&bank, {}};
     stage.records.reserve(kBankRecordCount * 78);
     for (std::size_t r = 0; r < kBankRecordCount; ++r) {
       stage.records += bank_record(bank.first + static_cast<std::uint32_t>(r * kBankRecordBytes),
-                                   data + r * kBankRecordBytes);
+                                   reinterpret_cast<const std::uint8_t*>(data) + r * kBankRecordBytes);
       stage.records += "\r\n";
     }
     stages.push_back(std::move(stage));
   }
 
-  Fd master(::open(job.master.c_str(), O_RDONLY | O_CLOEXEC));
-  if (master.get() < 0) return failed(result, MergeFailure::kReadFailed, 0, job.master, system_reason());
-  struct stat master_stat {};
-  ::fstat(master.get(), &master_stat);
-
-  std::uint64_t total = static_cast<std::uint64_t>(master_stat.st_size);
+  std::uint64_t total = master.size();
   for (const BankStage& stage : stages) total += stage.records.size();
 
-  PendingOutput output(job.output, total);
-  if (!output.ok()) return failed(result, MergeFailure::kWriteFailed, 0, job.output, output.error());
+  // Written without a name beside the output, which it replaces only once it is complete.
+  Result<OutputFile> created = OutputFile::create(job.output);
+  if (!created) return failed(result, MergeFailure::kWriteFailed, 0, job.output, created.error().message);
+  OutputFile& output = *created;
+  const auto append_line = [&output](std::string_view line) {
+    output.append(line);
+    output.append("\r\n");
+  };
   std::uint64_t done = 0;
   if (progress) progress(0, total);
 
@@ -298,7 +175,7 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
   // Read in chunks of up to 1 MiB, no larger than the master needs; left uninitialised, as
   // every byte used is read first.
   const std::size_t chunk_size =
-      static_cast<std::size_t>(std::clamp<std::uint64_t>(static_cast<std::uint64_t>(master_stat.st_size) + 1, 4096, kChunk));
+      static_cast<std::size_t>(std::clamp<std::uint64_t>(master.size() + 1, 4096, kChunk));
   const std::unique_ptr<char[]> chunk(new char[chunk_size]);
 
   // What becomes of one line (given without its line end): copied, dropped (it lies in a bank's
@@ -357,14 +234,13 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
     const Verdict verdict = classify(line);
     if (verdict == Verdict::kFail) return false;
     if (insert) output.append(*insert);
-    if (verdict == Verdict::kCopy) output.append_line(line);
+    if (verdict == Verdict::kCopy) append_line(line);
     return true;
   };
 
   for (;;) {
-    const ssize_t n = ::read(master.get(), chunk.get(), chunk_size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    std::size_t n = 0;
+    if (!master.read(chunk.get(), chunk_size, n)) {
       return failed(result, MergeFailure::kReadFailed, 0, job.master, system_reason());
     }
     if (n == 0) break;
@@ -398,7 +274,7 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
       if (verdict != Verdict::kCopy || !crlf) {
         output.append(std::string_view(run, static_cast<std::size_t>(p - run)));
         if (insert) output.append(*insert);
-        if (verdict == Verdict::kCopy) output.append_line(line);
+        if (verdict == Verdict::kCopy) append_line(line);
         run = eol + 1;
       }
       p = eol + 1;
@@ -410,11 +286,11 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
       ++line_number;
       return malformed();
     }
-    if (!output.ok()) return failed(result, MergeFailure::kWriteFailed, 0, job.output, output.error());
+    if (output.failed()) return failed(result, MergeFailure::kWriteFailed, 0, job.output, output.error().message);
     if (progress) progress(done, total);
   }
   if (!carry.empty() && !put_line(carry)) return malformed();
-  if (!output.ok()) return failed(result, MergeFailure::kWriteFailed, 0, job.output, output.error());
+  if (output.failed()) return failed(result, MergeFailure::kWriteFailed, 0, job.output, output.error().message);
 
   if (!end_seen) return failed(result, MergeFailure::kNoEndRecord, 0, job.master);
   for (const BankStage& stage : stages) {
@@ -425,26 +301,32 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
   if (!result.banks_not_found.empty()) {
     result.failure = MergeFailure::kBanksNotInMaster;
     result.file = job.master;
+    result.earlier_output = is_file(job.output);
     return result;
   }
-  if (!output.commit()) return failed(result, MergeFailure::kWriteFailed, 0, job.output, output.error());
+  if (Status committed = output.commit(); !committed) {
+    return failed(result, MergeFailure::kWriteFailed, 0, job.output, committed.error().message);
+  }
   if (progress) progress(total, total);
   return result;
 }
 
-std::string firmware_merge_message(const FirmwareMergeResult& result) {
-  if (!result.failure) return {};
+namespace {
+
+// What went wrong, in the window's fixed English texts.
+std::string firmware_failure_text(const FirmwareMergeResult& result) {
   const std::string file = result.file.string();
+  const std::string reason = result.detail.empty() ? std::string() : ": " + result.detail;
   const std::string bank_file = "bank" + std::to_string(result.bank) + ".bin";
   switch (*result.failure) {
     case MergeFailure::kMasterMissing:
-      return "File *.Sx Not Found,Abort Procedure\n" + file;
+      return "File *.Sx Not Found,Abort Procedure\n" + file + reason;
     case MergeFailure::kOutputNameEmpty:
       return "File New *.Sx Not Found,Abort Procedure";
     case MergeFailure::kBinFolderMissing:
       return "Directory Bin Not Found,Abort Procedure" + (file.empty() ? std::string() : "\n" + file);
     case MergeFailure::kBankFileMissing:
-      return "File " + bank_file + " Not Found,Abort Procedure\n" + file;
+      return "File " + bank_file + " Not Found,Abort Procedure\n" + file + reason;
     case MergeFailure::kBankFileSize:
       return "File " + bank_file + " Not Valid,Abort Procedure\n" + file + ": " + result.detail;
     case MergeFailure::kMalformedLine:
@@ -453,8 +335,9 @@ std::string firmware_merge_message(const FirmwareMergeResult& result) {
     case MergeFailure::kNoEndRecord:
       return "File New Sx Not Create,Abort Procedure\n" + file + ": no S9 end record";
     case MergeFailure::kReadFailed:
-    case MergeFailure::kWriteFailed:
       return "File New Sx Not Create,Abort Procedure\n" + file + ": " + result.detail;
+    case MergeFailure::kWriteFailed:
+      return "File New Sx Not Create,Abort Procedure\n" + result.detail;
     case MergeFailure::kBanksNotInMaster: {
       std::string text;
       for (int number : result.banks_not_found) {
@@ -462,12 +345,26 @@ std::string firmware_merge_message(const FirmwareMergeResult& result) {
         char range[64];
         std::snprintf(range, sizeof range, " (0x%06X-0x%06X)", static_cast<unsigned>(bank.first),
                       static_cast<unsigned>(bank.last));
-        text += "Bank " + std::to_string(number) + range + " Not Found in " + file + ",Abort Procedure\n";
+        if (!text.empty()) text += "\n";
+        text += "Bank " + std::to_string(number) + range + " Not Found in " + file + ",Abort Procedure";
       }
-      return text + "The firmware file was not written.";
+      return text;
     }
   }
   return {};
+}
+
+}  // namespace
+
+std::string firmware_merge_message(const FirmwareMergeResult& result) {
+  if (!result.failure) return {};
+  return firmware_failure_text(result) + "\n" + failed_merge_outcome(result);
+}
+
+std::string failed_merge_outcome(const FirmwareMergeResult& result) {
+  return result.earlier_output ? "The merge failed: " + result.output.string() +
+                                     " was not changed and is still the firmware of an earlier merge."
+                               : std::string("The merge failed: no firmware file was written.");
 }
 
 }  // namespace brenvale

@@ -79,6 +79,9 @@ struct FirmwareMergeResult {
   std::size_t line = 0;              // the line of a malformed line, counted from 1
   std::string detail;                // the system's or the reader's reason
   std::vector<int> banks_not_found;  // selected banks whose range is not in the master
+  std::filesystem::path output;      // the firmware file the merge was to write
+  // After a failure: an output of an earlier merge lies there, unchanged.
+  bool earlier_output = false;
   std::size_t records_replaced = 0;  // master records dropped from the selected banks' ranges
 
   // True when the output was written with every selected bank inserted.
@@ -88,13 +91,19 @@ struct FirmwareMergeResult {
 // Called now and then with the bytes handled so far and the total; for a progress bar.
 using MergeProgress = std::function<void(std::uint64_t done, std::uint64_t total)>;
 
-// Removes any earlier output first, so that a failed merge can never leave an old firmware file
-// behind to be flashed; then merges. The output is written through a temporary file and renamed
-// into place only when every selected bank was inserted.
+// Merges the selected banks into the master. The output is written without a name beside its
+// place and renamed over any earlier output only when every selected bank was inserted, so a
+// merge that fails, or is killed, leaves an earlier output byte for byte as it was. A read-only
+// output is refused, as every writer refuses one. The caller starts the flashing program only
+// after a merge that succeeded.
 FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& progress = {});
 
 // The message for a failed merge, in the window's fixed English texts, with the file, line and
-// reason where there is one.
+// reason where there is one, and a last line that says the merge failed and whether the file
+// on disk is an earlier merge's.
 std::string firmware_merge_message(const FirmwareMergeResult& result);
+
+// That last line alone: what a failed merge left on the disk.
+std::string failed_merge_outcome(const FirmwareMergeResult& result);
 
 }  // namespace brenvale

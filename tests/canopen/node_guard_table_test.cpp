@@ -209,7 +209,8 @@ TEST_F(NodeGuardTableTest, FailedFirstWriteChangesNothing) {
   EXPECT_EQ(entry_count(dir_.path()), 2u);
 }
 
-TEST_F(NodeGuardTableTest, FailedSecondWritePutsTheNodeListBack) {
+// The pair is written as one: the frames failing keeps the node list as it was.
+TEST_F(NodeGuardTableTest, FailedSecondWriteKeepsTheNodeList) {
   NodeGuardTable table = default_node_guard_table();
   table.rows[0] = node("3");
   // The node list text is short enough to be written, the frame text is not.
@@ -222,12 +223,11 @@ TEST_F(NodeGuardTableTest, FailedSecondWritePutsTheNodeListBack) {
   Status status = save_node_guard_table(nodes(), frames(), table);
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().message.find("NG_J1939_Frame.xml"), std::string::npos) << status.error().message;
-  EXPECT_NE(status.error().message.find("NodeGuard.xml was left as it was"), std::string::npos)
-      << status.error().message;
+  EXPECT_EQ(status.error().message.find("NodeGuard.xml"), std::string::npos) << status.error().message;
   EXPECT_EQ(read_text(nodes()), "old nodes");
   EXPECT_EQ(read_text(frames()), "old frames");
 
-  // Without an earlier node list there is nothing to put back: the new one goes away again.
+  // Without an earlier node list none appears.
   std::filesystem::remove(nodes());
   status = save_node_guard_table(nodes(), frames(), table);
   ASSERT_FALSE(status.ok());

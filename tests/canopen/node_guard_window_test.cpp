@@ -218,7 +218,7 @@ class NodeGuardWindowTest : public QObject {
     click("Btn_OK");
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QVERIFY(boxes.last().contains("NG_J1939_Frame.xml"));
-    QVERIFY(boxes.last().contains("NodeGuard.xml"));
+    QVERIFY(boxes.last().contains("No file was changed."));
     QVERIFY(window_->result() != QDialog::Accepted);
     QCOMPARE(read_text(nodes()), std::string("<Node_Guarding/><!--SW_VERSION = 2.001-->"));
     QCOMPARE(read_text(frames()), std::string(kDefaultFrameFile));

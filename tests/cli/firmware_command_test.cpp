@@ -96,8 +96,7 @@ TEST(CliFirmware, ExitCodesAndMessages) {
        "DIR/SXTalvik.sx has no S9 end record: the master firmware is incomplete.\n"},
       {"range not in master", s2_records(0x388000, 0x38C000, 32, 1) + srec('9', 0) + "\r\n", true,
        "DIR/Line4 DIR/SXTalvik.sx", 1,
-       "Bank 2 (0x398000-0x39BFFF) is not in DIR/SXTalvik.sx: it is not a master firmware of this converter.\n"
-       "No firmware file was written.\n"},
+       "Bank 2 (0x398000-0x39BFFF) is not in DIR/SXTalvik.sx: it is not a master firmware of this converter.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -114,8 +113,14 @@ TEST(CliFirmware, ExitCodesAndMessages) {
     }
     EXPECT_EQ(result.exit_code, c.exit_code) << c.name << ": " << out;
     EXPECT_NE(out.find(c.message_part), std::string::npos) << c.name << ": " << out;
-    if (c.exit_code == 1 && c.args == "DIR/Line4 DIR/SXTalvik.sx") {
-      EXPECT_FALSE(std::filesystem::exists(dir / "Line4" / "New_SXTalvik.sx")) << c.name;
+    // A failed merge leaves the earlier firmware as it was, and says so.
+    EXPECT_EQ(read_text(dir / "Line4" / "New_SXTalvik.sx"), "old") << c.name;
+    if (c.exit_code == 1) {
+      const std::string outcome = c.args == "DIR/Line4 DIR/SXTalvik.sx"
+                                      ? "The merge failed: DIR/Line4/New_SXTalvik.sx was not changed and is still "
+                                        "the firmware of an earlier merge.\n"
+                                      : "The merge failed: no firmware file was written.\n";
+      EXPECT_NE(out.find(outcome), std::string::npos) << c.name << ": " << out;
     }
   }
 }
@@ -128,10 +133,13 @@ TEST(CliFirmware, BankFileProblemsSayToCompile) {
     std::string err;
   };
   const Case cases[] = {
-      {"bank 1 missing", 0, "bank1.bin not found in DIR/Line4/bin: run brenvale-cli compile DIR/Line4 first.\n"},
+      {"bank 1 missing", 0,
+       "bank1.bin not found in DIR/Line4/bin: run brenvale-cli compile DIR/Line4 first.\n"
+       "The merge failed: no firmware file was written.\n"},
       {"bank 1 short", 100,
        "DIR/Line4/bin/bank1.bin is not a bank file (100 bytes instead of 16384): run brenvale-cli compile DIR/Line4 "
-       "again.\n"},
+       "again.\n"
+       "The merge failed: no firmware file was written.\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -148,6 +156,21 @@ TEST(CliFirmware, BankFileProblemsSayToCompile) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(err, c.err);
   }
+}
+
+// The longest master name the file system takes still leaves room for its output's name
+// ("New_" and 251 bytes), and for the temporary name the output is written under.
+TEST(CliFirmware, TheLongestMasterNameWorks) {
+  TempDir dir;
+  write_banks(dir);
+  const std::string name = std::string(248, 'm') + ".sx";
+  write_text(dir / "MASTER" / name, kGoodMaster);
+  write_text(dir / "Line4" / ("New_" + name), "old");
+  const auto result =
+      run_command(cli() + " firmware " + (dir / "Line4").string() + " " + (dir / "MASTER" / name).string() + " 2>&1");
+  ASSERT_EQ(result.exit_code, 0) << result.out;
+  EXPECT_NE(read_text(dir / "Line4" / ("New_" + name)), "old");
+  EXPECT_EQ(testing::entry_count(dir / "Line4"), 2u);
 }
 
 TEST(CliFirmware, AKilledMergeLeavesNoPartialOutput) {

@@ -21,9 +21,9 @@ struct ChildOptions {
   std::vector<std::string> args;  // args[0] is the program
   std::vector<std::string> env;   // added to the test's environment, "NAME=value"
   // The file size limit of the child (RLIMIT_FSIZE), as `prlimit --fsize` sets it.
-  std::optional<rlim_t> file_size_limit;
+  std::optional<rlim_t> file_size_limit = {};
   // Kill the child this long after it started; nothing: let it finish.
-  std::optional<std::chrono::microseconds> kill_after;
+  std::optional<std::chrono::microseconds> kill_after = {};
   // Collect the child's standard error (through a pipe, which no file size limit cuts);
   // not together with kill_after.
   bool capture_stderr = false;

@@ -192,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(EveryOutput, WriteFailure, ::testing::ValuesIn(writers(
                          });
 
 // The node list and its frames belong together: when the frames cannot be written, the node
-// list that was already replaced is put back.
-TEST(WriteFailure, NodeGuardingFramesFailingPutsTheNodeListBack) {
+// list is not replaced either.
+TEST(WriteFailure, NodeGuardingFramesFailingKeepsTheNodeList) {
   TempDir dir;
   const NodeGuardTable table = guarded_pump();
   const std::size_t nodes_size = node_guard_xml(table).size();
@@ -208,7 +208,7 @@ TEST(WriteFailure, NodeGuardingFramesFailingPutsTheNodeListBack) {
   set_write_fault_after(std::nullopt);
   ASSERT_FALSE(status.ok());
   EXPECT_NE(status.error().message.find("NG_J1939_Frame.xml"), std::string::npos);
-  EXPECT_NE(status.error().message.find("NodeGuard.xml was left as it was"), std::string::npos);
+  EXPECT_EQ(status.error().message.find("NodeGuard.xml"), std::string::npos) << status.error().message;
   EXPECT_EQ(file_tree(dir.path()), before);
 }
 

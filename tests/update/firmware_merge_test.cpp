@@ -3,6 +3,8 @@
 #include <sstream>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "support/run_command.h"
 #include "support/srecord.h"
 #include "support/temp_dir.h"
@@ -148,7 +150,9 @@ TEST_F(FirmwareMergeTest, LargeMasterMatchesAnIndependentMerge) {
   expect_same_as_srec_cat(job());
 }
 
-TEST_F(FirmwareMergeTest, FailuresLeaveNoOutputAndRemoveAnOldOne) {
+// A merge that fails leaves no output of its own and an earlier output byte for byte as it was;
+// the message says which of the two it is.
+TEST_F(FirmwareMergeTest, FailuresKeepTheEarlierOutput) {
   const std::string good = s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0) + "\r\n";
   struct Case {
     const char* name;
@@ -191,31 +195,40 @@ TEST_F(FirmwareMergeTest, FailuresLeaveNoOutputAndRemoveAnOldOne) {
       {"bank 2 range missing", [&](FirmwareMergeTest&, FirmwareJob& j) {
          write_text(j.master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x39C000, 0x39C100, 32, 2) + srec('9', 0));
        }, MergeFailure::kBanksNotInMaster,
-       "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure\nThe firmware file was not written."},
+       "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure"},
       {"both ranges missing", [&](FirmwareMergeTest&, FirmwareJob& j) { write_text(j.master, srec('9', 0)); },
        MergeFailure::kBanksNotInMaster,
        "Bank 1 (0x388000-0x38BFFF) Not Found in " + master + ",Abort Procedure\n"
-       "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure\nThe firmware file was not written."},
+       "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure"},
   };
-  for (const Case& c : cases) {
-    std::filesystem::remove(job().master);
-    SetUp();
-    FirmwareJob j = job();
-    c.arrange(*this, j);
-    const bool named = !j.output.filename().empty();
-    if (named) write_text(j.output, "an old firmware file\r\n");
-    const FirmwareMergeResult result = merge_firmware(j);
-    ASSERT_FALSE(result.complete()) << c.name;
-    EXPECT_EQ(result.failure, c.failure) << c.name;
-    std::string message = firmware_merge_message(result);
-    for (std::size_t at; (at = message.find(dir.path().string())) != std::string::npos;) {
-      message.replace(at, dir.path().string().size(), "DIR");
+  const std::string earlier =
+      "\nThe merge failed: DIR/PROJECTS/Line4/New_SXTalvik.sx was not changed and is still the firmware of an earlier merge.";
+  const std::string none = "\nThe merge failed: no firmware file was written.";
+  for (const bool with_earlier : {true, false}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::filesystem::remove(job().master);
+      std::filesystem::remove(job().output);
+      SetUp();
+      FirmwareJob j = job();
+      c.arrange(*this, j);
+      const bool named = !j.output.filename().empty();
+      if (named && with_earlier) write_text(j.output, "an old firmware file\r\n");
+      const FirmwareMergeResult result = merge_firmware(j);
+      ASSERT_FALSE(result.complete());
+      EXPECT_EQ(result.failure, c.failure);
+      std::string message = firmware_merge_message(result);
+      for (std::size_t at; (at = message.find(dir.path().string())) != std::string::npos;) {
+        message.replace(at, dir.path().string().size(), "DIR");
+      }
+      EXPECT_EQ(message, c.message + (named && with_earlier ? earlier : none));
+      if (named && with_earlier) {
+        EXPECT_EQ(read_text(j.output), "an old firmware file\r\n");
+      } else if (named) {
+        EXPECT_FALSE(std::filesystem::exists(j.output));
+      }
+      EXPECT_EQ(testing::entry_count(dir / "PROJECTS" / "Line4"), named && with_earlier ? 2u : 1u) << "a file was left";
     }
-    EXPECT_EQ(message, c.message) << c.name;
-    if (named) {
-      EXPECT_FALSE(std::filesystem::exists(j.output)) << c.name;
-    }
-    EXPECT_EQ(testing::entry_count(dir / "PROJECTS" / "Line4"), 1u) << c.name << ": a file was left";
   }
 }
 
@@ -238,6 +251,41 @@ TEST_F(FirmwareMergeTest, AWriteFailureKeepsNoPartialOutput) {
   ASSERT_EQ(result.failure, MergeFailure::kWriteFailed);
   EXPECT_NE(firmware_merge_message(result).find("no-such-folder/New_SXTalvik.sx: No such file or directory"),
             std::string::npos)
+      << firmware_merge_message(result);
+}
+
+// Every writer refuses a read-only output the same way; the merge too.
+TEST_F(FirmwareMergeTest, AReadOnlyOutputIsRefusedAndKept) {
+  write_text(job().master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0));
+  write_text(job().output, "a protected firmware\r\n");
+  ::chmod(job().output.c_str(), 0444);
+  const FirmwareMergeResult result = merge_firmware(job());
+  ASSERT_EQ(result.failure, MergeFailure::kWriteFailed);
+  EXPECT_EQ(firmware_merge_message(result),
+            "File New Sx Not Create,Abort Procedure\nCannot write " + job().output.string() +
+                ": the file is read-only\nThe merge failed: " + job().output.string() +
+                " was not changed and is still the firmware of an earlier merge.");
+  EXPECT_EQ(read_text(job().output), "a protected firmware\r\n");
+}
+
+// A bank file or master that is no file is refused at once, never opened to block.
+TEST_F(FirmwareMergeTest, InputsThatAreNoFilesAreRefused) {
+  const std::string good = s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0);
+  write_text(job().master, good);
+  std::filesystem::remove(job().bin_folder / "bank2.bin");
+  ASSERT_EQ(::mkfifo((job().bin_folder / "bank2.bin").c_str(), 0644), 0);
+  FirmwareMergeResult result = merge_firmware(job());
+  ASSERT_EQ(result.failure, MergeFailure::kBankFileMissing);
+  EXPECT_NE(firmware_merge_message(result).find("bank2.bin: a named pipe, not a file"), std::string::npos)
+      << firmware_merge_message(result);
+
+  std::filesystem::remove(job().bin_folder / "bank2.bin");
+  write_bank(2, bank2);
+  std::filesystem::remove(job().master);
+  std::filesystem::create_symlink("/dev/zero", job().master);
+  result = merge_firmware(job());
+  ASSERT_EQ(result.failure, MergeFailure::kMasterMissing);
+  EXPECT_NE(firmware_merge_message(result).find("SXTalvik.sx: a device, not a file"), std::string::npos)
       << firmware_merge_message(result);
 }
 

@@ -299,12 +299,15 @@ class UpdateWindowsTest : public QObject {
     const std::string both = testing::s2_records(0x388000, 0x38C000, 32, 1) +
                              testing::s2_records(0x398000, 0x39C000, 32, 2) + testing::srec('9', 0) + "\r\n";
     const QString master = QString::fromStdString((dir_->path() / "MASTER" / "SXTalvik.sx").string());
+    const QString earlier = "\nThe merge failed: " +
+                            QString::fromStdString((dir_->path() / "PROJECTS" / "Line4" / "New_SXTalvik.sx").string()) +
+                            " was not changed and is still the firmware of an earlier merge.";
     const Case cases[] = {
         {"bank 2 not in master", testing::s2_records(0x388000, 0x38C000, 32, 1) + testing::srec('9', 0) + "\r\n", true,
-         true, "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure\nThe firmware file was not written."},
-        {"no bin folder", both, false, true, "Directory Bin Not Found,Abort Procedure"},
+         true, "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure" + earlier},
+        {"no bin folder", both, false, true, "Directory Bin Not Found,Abort Procedure" + earlier},
         {"no S9", testing::s2_records(0x388000, 0x38C000, 32, 1), true, true,
-         "File New Sx Not Create,Abort Procedure\n" + master + ": no S9 end record"},
+         "File New Sx Not Create,Abort Procedure\n" + master + ": no S9 end record" + earlier},
         {"no flashing program", both, true, false, "FlashWrite.exe Not Found, Procedure Aborted"},
     };
     for (const Case& c : cases) {
@@ -312,7 +315,8 @@ class UpdateWindowsTest : public QObject {
       std::filesystem::remove_all(dir_->path() / "PROJECTS" / "Line4" / "bin");
       if (c.banks) write_banks();
       if (!c.flash_writer) std::filesystem::rename(dir_->path() / "FlashWrite.exe", dir_->path() / "Other.exe");
-      // An output of an earlier merge must not be flashed in place of the new one.
+      // An output of an earlier merge must not be flashed in place of the new one, and stays as
+      // it was.
       write_text(dir_->path() / "PROJECTS" / "Line4" / "New_SXTalvik.sx", "old firmware\r\n");
       TFModifyFileSx window(*state_, nullptr);
       BoxRecorder boxes;
@@ -322,7 +326,7 @@ class UpdateWindowsTest : public QObject {
       QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kMessage);
       QCOMPARE(boxes.last(), c.message);
       if (c.flash_writer) {
-        QVERIFY(!std::filesystem::exists(dir_->path() / "PROJECTS" / "Line4" / "New_SXTalvik.sx"));
+        QCOMPARE(read_text(dir_->path() / "PROJECTS" / "Line4" / "New_SXTalvik.sx"), std::string("old firmware\r\n"));
         QVERIFY(!child<QPushButton>(&window, "LbButton2")->isHidden());
       } else {
         std::filesystem::rename(dir_->path() / "Other.exe", dir_->path() / "FlashWrite.exe");
