@@ -6,6 +6,8 @@ FUZZ_SECONDS ?= 60
 # With FUZZ_RUNS set, a target also stops after that many inputs.
 FUZZ_RUNS ?=
 JOBS ?= $(shell nproc)
+# The trees that `make test` (and so CI) builds treat warnings as errors, so that none come back.
+WARNINGS_AS_ERRORS := -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 
 .PHONY: deps test run build-test build-run build-fuzz fuzz clean
 
@@ -13,7 +15,7 @@ deps:
 	scripts/install-deps
 
 build-test: deps
-	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENVALE_SANITIZE=ON
+	cmake -S . -B $(BUILD_TEST) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBRENVALE_SANITIZE=ON $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_TEST) -j $(JOBS)
 	scripts/install-npm-test-deps $(BUILD_TEST)/tests/eds/npm
 
@@ -24,7 +26,7 @@ test: build-test build-fuzz
 # The fuzz targets: a separate clang tree over the core. `make test` gives each a short smoke
 # run; `make fuzz` runs each for FUZZ_SECONDS (new inputs stay in build/fuzz/fuzz/work).
 build-fuzz: deps
-	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENVALE_FUZZ=ON
+	CXX=clang++ cmake -S . -B $(BUILD_FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRENVALE_FUZZ=ON $(WARNINGS_AS_ERRORS)
 	cmake --build $(BUILD_FUZZ) -j $(JOBS)
 
 fuzz: build-fuzz

@@ -9,6 +9,7 @@
 #include "canopen/pdo_table.h"
 #include "canopen/sdo_client_table.h"
 #include "canopen/sdo_server_table.h"
+#include "cli/configuration_folder.h"
 #include "compiler/compiler.h"
 #include "compiler/frame_references.h"
 #include "eds/eds_writer.h"
@@ -151,16 +152,20 @@ CheckReport check_configuration(const ConfigFiles& files, const Catalogue& catal
 }
 
 int run_check(const CheckOptions& options) {
-  const ConfigFiles files{options.project_dir};
-  std::error_code ec;
-  if (!std::filesystem::is_directory(files.folder, ec)) {
-    std::cout << files.folder.string() << ": the configuration folder does not exist\n";
+  if (const auto refusal = configuration_folder_refusal(options.project_dir)) {
+    std::cerr << *refusal << "\n";
     return 1;
   }
+  const ConfigFiles files{options.project_dir};
   const Catalogue catalogue;
   const CheckReport report = check_configuration(files, catalogue);
   for (const std::string& line : report.problems) std::cout << line << "\n";
   for (const std::string& line : report.warnings) std::cout << "warning: " << line << "\n";
+  if (report.problems.empty() && report.warnings.empty() && !options.quiet) {
+    std::cout << "Nothing found in " << options.project_dir
+              << ": every table passes its checks, every frame it refers to exists, and compile and eds would"
+                 " accept it\n";
+  }
   std::cout.flush();
   const bool failed = !report.problems.empty() || (options.strict && !report.warnings.empty());
   return failed ? 1 : 0;

@@ -5,7 +5,8 @@
 // configuration's hardware variant, would refuse the configuration, found by their own rules.
 // Exit 1 when any of these was printed. Last come warnings, each on a line beginning "warning: ":
 // PDO COB-IDs that collide with each other or with the node's predefined connection set; they
-// change the exit code only with --strict.
+// change the exit code only with --strict. When nothing at all was found, one line says so unless
+// quiet.
 #pragma once
 
 #include <functional>
@@ -27,6 +28,7 @@ const std::vector<TableCheck>& table_checks();
 struct CheckOptions {
   std::string project_dir;
   bool strict = false;  // warnings fail the check too
+  bool quiet = false;  // no line when nothing was found
 };
 
 int run_check(const CheckOptions& options);

@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 
+#include <algorithm>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -12,6 +13,8 @@
 #include "cli/compile_command.h"
 #include "cli/eds_command.h"
 #include "cli/firmware_command.h"
+#include "cli/nearest_command.h"
+#include "cli/remember_command.h"
 #include "cli/texts_command.h"
 
 namespace brenvale::cli {
@@ -25,7 +28,10 @@ struct AllOptions {
   CheckOptions check;
   EdsOptions eds;
   FirmwareOptions firmware;
+  RememberOptions remember;
 };
+
+constexpr const char* kQuiet = "Print no summary on success";
 
 struct Command {
   CLI::App* sub;
@@ -43,12 +49,14 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
 
   sub = app.add_subcommand("compile", "Compile a configuration and write its seven files into its bin folder");
   sub->add_option("PROJECT_DIR", o.compile.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_flag("-q,--quiet", o.compile.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_compile(o.compile); }});
 
   sub = app.add_subcommand("check", "Check a configuration for everything that would stop its compile, EDS or "
                                     "update, and warn of colliding PDO COB-IDs");
   sub->add_option("PROJECT_DIR", o.check.project_dir, "Configuration folder holding the table files")->required();
   sub->add_flag("--strict", o.check.strict, "Warnings fail the check as well (exit 1)");
+  sub->add_flag("-q,--quiet", o.check.quiet, "Print nothing when nothing is found");
   commands.push_back({sub, [&o] { return run_check(o.check); }});
 
   sub = app.add_subcommand("eds", "Write the electronic data sheet (EDS) of a configuration");
@@ -57,6 +65,7 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("--template", o.eds.template_name,
                   "with-port or without-port (default: by the device variant in ParGen.xml)")
       ->check(CLI::IsMember({"with-port", "without-port"}));
+  sub->add_flag("-q,--quiet", o.eds.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_eds(o.eds); }});
 
   sub = app.add_subcommand("firmware", "Merge PROJECT_DIR/bin/bank1.bin and bank2.bin into a master firmware, "
@@ -65,8 +74,46 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
                   "Configuration folder; its bin folder holds bank1.bin and bank2.bin")
       ->required();
   sub->add_option("MASTER_SX", o.firmware.master, "Master firmware (Motorola S-records)")->required();
+  sub->add_flag("-q,--quiet", o.firmware.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_firmware(o.firmware); }});
+
+  sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
+                                       "(the last configuration in Brenvale.xml)");
+  sub->add_option("NAME", o.remember.name, "Configuration: a folder under PROJECTS")->required();
+  sub->add_option("--app-dir", o.remember.app_dir, "Application folder (default: the executable's folder)");
+  sub->add_flag("-q,--quiet", o.remember.quiet, kQuiet);
+  commands.push_back({sub, [&o] { return run_remember(o.remember); }});
   return commands;
+}
+
+// "help [COMMAND]": the list of commands, or one command's arguments, on standard output.
+int run_help(const CLI::App& app, const std::vector<Command>& commands, int argc, char** argv, int at) {
+  if (at + 1 >= argc) {
+    std::cout << app.help();
+    return 0;
+  }
+  if (at + 2 < argc) {
+    std::cerr << "brenvale-cli help takes one command at most.\n";
+    return 2;
+  }
+  for (const Command& command : commands) {
+    if (command.sub->get_name() == argv[at + 1]) {
+      std::cout << command.sub->help(app.get_name());
+      return 0;
+    }
+  }
+  return -1;  // not a command: the caller says so
+}
+
+// The message for a word in the place of the command that names none.
+void unknown_command(const std::string& typed, const std::vector<Command>& commands) {
+  std::vector<std::string> names;
+  for (const Command& command : commands) names.push_back(command.sub->get_name());
+  std::string list;
+  for (const std::string& name : names) list += (list.empty() ? "" : ", ") + name;
+  std::cerr << "brenvale-cli: unknown command \"" << typed << "\"";
+  if (const auto nearest = nearest_command(typed, names)) std::cerr << "; did you mean \"" << *nearest << "\"?";
+  std::cerr << "\nThe commands are " << list << "; brenvale-cli help COMMAND describes one.\n";
 }
 
 }  // namespace
@@ -74,11 +121,40 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
 int run_cli(int argc, char** argv) {
   CLI::App app{std::string("Brenvale ") + kVersion + " - configurator of the " + kProductCode + " " +
                kProductDescription + ", without a display"};
+  app.name("brenvale-cli");
   app.require_subcommand(0, 1);
+  app.footer("brenvale-cli help COMMAND describes a command.\n"
+             "Exit codes: 0 done, 1 refused or failed (the reason on standard error), 2 usage error.");
   bool show_version = false;
   app.add_flag("--version", show_version, "Print the version and exit");
   AllOptions options;
   const std::vector<Command> commands = add_commands(app, options);
+  app.add_subcommand("help", "Describe the commands, or the one named: help [COMMAND]");
+
+  // Without arguments there is nothing to do: a usage error, with the help where it belongs.
+  if (argc < 2) {
+    std::cerr << app.help();
+    return 2;
+  }
+  // The first word that is not an option names the command. Checked here, as the parser would
+  // only say that the word and everything after it were not expected.
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word.starts_with("-")) continue;
+    if (word == "help") {
+      const int help = run_help(app, commands, argc, argv, i);
+      if (help >= 0) return help;
+      unknown_command(argv[i + 1], commands);
+      return 2;
+    }
+    const bool known = std::any_of(commands.begin(), commands.end(),
+                                   [&](const Command& command) { return command.sub->get_name() == word; });
+    if (!known) {
+      unknown_command(word, commands);
+      return 2;
+    }
+    break;
+  }
 
   try {
     app.parse(argc, argv);
@@ -94,8 +170,8 @@ int run_cli(int argc, char** argv) {
   for (const Command& command : commands) {
     if (command.sub->parsed()) return command.run();
   }
-  std::cout << app.help();
-  return 0;
+  std::cerr << app.help();
+  return 2;
 }
 
 }  // namespace brenvale::cli

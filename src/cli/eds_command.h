@@ -10,9 +10,11 @@ struct EdsOptions {
   std::string project_dir;
   std::string output;
   std::string template_name;  // "with-port", "without-port" or empty for the variant's own
+  bool quiet = false;
 };
 
-// 0 when written; 1 with a message on stderr and no file written.
+// 0 when written, with a one-line summary on stdout unless quiet; 1 with a message on stderr
+// and no file written.
 int run_eds(const EdsOptions& options);
 
 }  // namespace brenvale::cli

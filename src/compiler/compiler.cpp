@@ -159,9 +159,17 @@ Status Compiler::compile(const ConfigFiles& files, const Clock& clock) {
 
   // Only the form the device receives must hold every row; the other form is cut to its capacity.
   const bool image_form = receives_image(documents);
-  if (Status fits = check_capacities(image_form ? image_fill : bank_fill, image_form); !fits) return fits;
+  const FormFill& received = image_form ? image_fill : bank_fill;
+  if (Status fits = check_capacities(received, image_form); !fits) return fits;
   image_.swap(image);
   update_path_ = image_form ? UpdatePath::kEthernetUpdate : UpdatePath::kFirmwareFile;
+  form_rows_.clear();
+  for (std::size_t i = 0; i < received.size(); ++i) {
+    // The image takes a fixed set of node-guarding and SDO client frames, without a count.
+    const auto table = static_cast<CompiledTable>(i);
+    if (image_form && (table == CompiledTable::kNodeGuardFrames || table == CompiledTable::kSdoClientFrames)) continue;
+    form_rows_.push_back({table_name(table).file, received[i].held()});
+  }
   return ok_status();
 }
 

@@ -27,6 +27,12 @@ enum class UpdatePath {
   kFirmwareFile,    // banks 1 and 2 are merged into the firmware file
 };
 
+// How many rows of one table file went into the form the device receives.
+struct CompiledRows {
+  const char* file;  // the table file, e.g. "RCobDef.xml"
+  std::size_t rows;
+};
+
 class Compiler {
  public:
   Compiler();
@@ -44,6 +50,10 @@ class Compiler {
   ConstByteSpan image() const;
   // The update path of the configuration last compiled (the update-path test on its ParGen.xml).
   UpdatePath update_path() const { return update_path_; }
+  // The rows of each table that the form the device of the last compile receives counts (the
+  // configuration image with Ethernet port, banks 1 and 2 without), in the order of the bank
+  // pass, for a summary; empty before the first compile succeeds.
+  const std::vector<CompiledRows>& form_rows() const { return form_rows_; }
 
  private:
   ByteSpan mutable_bank(int number);
@@ -53,6 +63,7 @@ class Compiler {
   std::vector<std::uint8_t> banks_;
   std::vector<std::uint8_t> image_;  // empty until a compile succeeds
   UpdatePath update_path_ = UpdatePath::kFirmwareFile;
+  std::vector<CompiledRows> form_rows_;
 };
 
 // Every reason compile() refuses this configuration, one per value, file or table: each file that

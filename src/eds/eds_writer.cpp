@@ -59,13 +59,28 @@ std::vector<Error> eds_refusals(EdsTemplate which, const ConfigFiles& files) {
 }
 
 Status write_eds(EdsTemplate which, const ConfigFiles& files, const std::filesystem::path& output,
-                 const EdsClock& clock) {
+                 const EdsClock& clock, std::size_t* objects) {
   Result<LocalTime> now = clock();
   if (!now) return now.error();
   std::vector<Error> refusals;
   const std::string text = configuration_sheet(which, files, *now, refusals);
   if (!refusals.empty()) return joined_errors(refusals);
-  return write_file_atomic(output, text);
+  Status written = write_file_atomic(output, text);
+  if (written && objects) *objects = eds_object_count(text);
+  return written;
+}
+
+std::size_t eds_object_count(std::string_view text) {
+  static constexpr std::string_view kKey = "\nSupportedObjects=";
+  std::size_t count = 0;
+  for (std::size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
+    std::size_t value = 0;
+    for (std::size_t i = at + kKey.size(); i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+      value = value * 10 + static_cast<std::size_t>(text[i] - '0');
+    }
+    count += value;
+  }
+  return count;
 }
 
 EdsTemplate eds_template_for(const ConfigFiles& files) {

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "eds/eds_inputs.h"
@@ -40,9 +41,12 @@ using EdsClock = std::function<Result<LocalTime>()>;
 
 // Reads the configuration, builds the text and replaces `output` with it. Any error (every
 // reason of eds_refusals, a bad clock, a failed write) comes back as a message and leaves
-// `output` as it was.
+// `output` as it was. When written, `objects` (if given) receives the sheet's object count.
 Status write_eds(EdsTemplate which, const ConfigFiles& files, const std::filesystem::path& output,
-                 const EdsClock& clock = local_time_now);
+                 const EdsClock& clock = local_time_now, std::size_t* objects = nullptr);
+
+// The objects a sheet describes: the sum of the SupportedObjects of its object lists.
+std::size_t eds_object_count(std::string_view text);
 
 // The template of a configuration's hardware variant, by the Ethernet-port test on ParGen.xml:
 // with port (also without ParGen.xml) the with-port template, otherwise the without-port one.

@@ -16,6 +16,18 @@ void create_app_folders(const AppFolders& folders) {
   }
 }
 
+ConfigurationFolder inspect_configuration_folder(const ConfigFiles& files) {
+  std::error_code ec;
+  const std::filesystem::file_status folder = std::filesystem::status(files.folder, ec);
+  if (!std::filesystem::exists(folder)) return ConfigurationFolder::kMissing;
+  if (!std::filesystem::is_directory(folder)) return ConfigurationFolder::kNotAFolder;
+  for (const std::filesystem::path& table : files.table_files()) {
+    // Whatever stands under a table file's name counts: reading it will say what is wrong with it.
+    if (std::filesystem::exists(std::filesystem::symlink_status(table, ec))) return ConfigurationFolder::kConfiguration;
+  }
+  return ConfigurationFolder::kNoTableFile;
+}
+
 bool is_safe_configuration_name(const std::string& name) {
   if (name == "." || name == "..") return false;
   return name.find_first_of(std::string_view("/\\\0", 3)) == std::string::npos;

@@ -3,6 +3,7 @@
 // configuration is active; its folder gives the paths of all its table files.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
 
@@ -41,7 +42,24 @@ struct ConfigFiles {
   std::filesystem::path node_guard() const { return folder / "NodeGuard.xml"; }
   std::filesystem::path node_guard_frames() const { return folder / "NG_J1939_Frame.xml"; }
   std::filesystem::path bin() const { return folder / "bin"; }
+
+  // The ten table files, in the order above.
+  std::array<std::filesystem::path, 10> table_files() const {
+    return {par_gen(),  receive_frames(), transmit_frames(), transmit_pdos(), receive_pdos(),
+            sdo_read(), sdo_write(),      sdo_client(),      node_guard(),    node_guard_frames()};
+  }
 };
+
+// What a folder named as a configuration turns out to be. Every table file is optional, but a
+// configuration holds at least one of them: a folder with none (an empty folder, or a path one
+// level off) read as an empty configuration would hide the mistake behind empty output.
+enum class ConfigurationFolder {
+  kMissing,       // nothing of that name
+  kNotAFolder,    // a file or something else of that name
+  kNoTableFile,   // a folder holding none of the ten table files
+  kConfiguration  // a folder holding at least one of them
+};
+ConfigurationFolder inspect_configuration_folder(const ConfigFiles& files);
 
 // A configuration name that is safe to join to PROJECTS: not ".", not "..", no separator, no NUL.
 // Empty names are handled by the callers (empty means "none open").

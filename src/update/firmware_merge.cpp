@@ -203,6 +203,7 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
       }
       for (BankStage& stage : stages) {
         if (address >= stage.bank->first && address <= stage.bank->last) {
+          ++result.records_replaced;
           if (!stage.inserted) {
             insert = &stage.records;
             done += stage.records.size();
@@ -358,10 +359,13 @@ std::string firmware_failure_text(const FirmwareMergeResult& result) {
 
 std::string firmware_merge_message(const FirmwareMergeResult& result) {
   if (!result.failure) return {};
-  return firmware_failure_text(result) + "\n" +
-         (result.earlier_output ? "The merge failed: " + result.output.string() +
-                                      " was not changed and is still the firmware of an earlier merge."
-                                : std::string("The merge failed: no firmware file was written."));
+  return firmware_failure_text(result) + "\n" + failed_merge_outcome(result);
+}
+
+std::string failed_merge_outcome(const FirmwareMergeResult& result) {
+  return result.earlier_output ? "The merge failed: " + result.output.string() +
+                                     " was not changed and is still the firmware of an earlier merge."
+                               : std::string("The merge failed: no firmware file was written.");
 }
 
 }  // namespace brenvale

@@ -82,6 +82,7 @@ struct FirmwareMergeResult {
   std::filesystem::path output;      // the firmware file the merge was to write
   // After a failure: an output of an earlier merge lies there, unchanged.
   bool earlier_output = false;
+  std::size_t records_replaced = 0;  // master records dropped from the selected banks' ranges
 
   // True when the output was written with every selected bank inserted.
   bool complete() const { return !failure; }
@@ -101,5 +102,8 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
 // reason where there is one, and a last line that says the merge failed and whether the file
 // on disk is an earlier merge's.
 std::string firmware_merge_message(const FirmwareMergeResult& result);
+
+// That last line alone: what a failed merge left on the disk.
+std::string failed_merge_outcome(const FirmwareMergeResult& result);
 
 }  // namespace brenvale

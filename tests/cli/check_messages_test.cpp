@@ -230,7 +230,7 @@ TEST(CliCheck, FirstFailingCheckOfEveryWindow) {
     TempDir project;
     std::filesystem::create_directory(project / "bin");
     for (const auto& [name, text] : c.files) write_text(project / name, text);
-    const auto result = run_command(std::string(BRENVALE_CLI) + " check " + project.path().string());
+    const auto result = run_command(std::string(BRENVALE_CLI) + " check --quiet " + project.path().string());
     EXPECT_EQ(result.out, c.expected);
     // Warnings alone leave the exit code 0.
     EXPECT_EQ(result.exit_code, c.expected.empty() || c.expected.starts_with("warning: ") ? 0 : 1);

@@ -118,7 +118,7 @@ TEST(CliCheck, NamesEveryReasonTheCompileOrTheEdsWouldRefuse) {
     for (const auto& [name, text] : c.files) write_text(project / name, text);
     const std::string dir = project.path().string();
 
-    const auto checked = run_command(cli("check " + dir));
+    const auto checked = run_command(cli("check --quiet " + dir));
     EXPECT_EQ(checked.out, c.expected);
     const bool problems = c.compile_refuses || c.eds_refuses;
     EXPECT_EQ(checked.exit_code, problems ? 1 : 0);

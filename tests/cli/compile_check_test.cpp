@@ -49,6 +49,7 @@ TEST(CliCompile, ExitCodesAndMessages) {
   EXPECT_EQ(testing::entry_count(failing / "bin"), 0u);
 
   TempDir no_bin;
+  write_text(no_bin / "TCobDef.xml", "<COBID/>");
   CliRun missing_bin = run(scratch, "compile " + no_bin.path().string());
   EXPECT_EQ(missing_bin.exit_code, 1);
   EXPECT_NE(missing_bin.err.find("does not exist"), std::string::npos);
@@ -64,6 +65,7 @@ TEST(CliCompile, AFileThatCannotBeWrittenFailsTheCompile) {
   TempDir scratch;
   TempDir project;
   fs::create_directories(project / "bin" / "bank2.bin");  // a folder where a file must go
+  write_text(project / "TCobDef.xml", "<COBID/>");
   CliRun result = run(scratch, "compile " + project.path().string());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_NE(result.err.find((project / "bin" / "bank2.bin").string()), std::string::npos) << result.err;
@@ -73,6 +75,7 @@ TEST(CliCompile, SourceDateEpochStampsBankOne) {
   TempDir scratch;
   TempDir project;
   fs::create_directory(project / "bin");
+  write_text(project / "TCobDef.xml", "<COBID/>");
   const auto result = run_command("SOURCE_DATE_EPOCH=1740735697 TZ=UTC " + cli("compile " + project.path().string()));
   ASSERT_EQ(result.exit_code, 0);
   const std::string bank1 = read_text(project / "bin" / "bank1.bin");
@@ -89,12 +92,12 @@ TEST(CliCompile, SourceDateEpochStampsBankOne) {
 TEST(CliCheck, ListsReferencesToMissingFrames) {
   TempDir scratch;
   TempDir project;
-  CliRun clean = run(scratch, "check " + project.path().string());
+  write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" NByte=\"\" "
+                                      "Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
+  CliRun clean = run(scratch, "check --quiet " + project.path().string());
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(clean.out, "");
 
-  write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" NByte=\"\" "
-                                      "Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
   write_text(project / "TpdoJ1939.xml", "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"1\" Mnemonic=\"\"/>"
                                         "<row COB-ID=\"0x182\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"2\" Mnemonic=\"\"/></PDOJ1939>");
   write_text(project / "TInfoCob.xml", "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"0\" "

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <thread>
 
+#include "support/cli_run.h"
 #include "support/run_command.h"
 #include "support/srecord.h"
 #include "support/temp_dir.h"
@@ -41,7 +42,9 @@ TEST(CliFirmware, MergesBothBanksIntoNewMaster) {
                                   (dir / "MASTER" / "Custom.sx").string() + " 2>&1");
   ASSERT_EQ(result.exit_code, 0) << result.out;
   const std::string output = (dir / "Line4" / "New_Custom.sx").string();
-  EXPECT_EQ(result.out, output + "\n");
+  EXPECT_EQ(result.out, "Wrote " + output + ": 1024 records of " + (dir / "MASTER" / "Custom.sx").string() +
+                            " in banks 1 and 2 (0x388000-0x38BFFF, 0x398000-0x39BFFF) replaced by the 1024 records of " +
+                            (dir / "Line4" / "bin" / "bank1.bin").string() + " and bank2.bin\n");
   const std::string expected = (dir / "expected.sx").string();
   ASSERT_EQ(run_command("srec_cat " + (dir / "MASTER" / "Custom.sx").string() +
                         " -exclude 0x388000 0x38C000 -exclude 0x398000 0x39C000 " +
@@ -51,6 +54,14 @@ TEST(CliFirmware, MergesBothBanksIntoNewMaster) {
             0);
   const auto cmp = run_command("srec_cmp " + expected + " " + output + " 2>&1");
   EXPECT_EQ(cmp.exit_code, 0) << cmp.out;
+
+  // Quiet: the same file, nothing printed.
+  const std::string merged = read_text(output);
+  const auto quiet = run_command(cli() + " firmware --quiet " + (dir / "Line4").string() + " " +
+                                 (dir / "MASTER" / "Custom.sx").string() + " 2>&1");
+  EXPECT_EQ(quiet.exit_code, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(read_text(output), merged);
 }
 
 TEST(CliFirmware, ExitCodesAndMessages) {
@@ -62,16 +73,30 @@ TEST(CliFirmware, ExitCodesAndMessages) {
     int exit_code;
     std::string message_part;
   };
+  const std::string no_master =
+      "Master firmware DIR/SXTalvik.sx not found: name the converter's master firmware file (Motorola S-records).\n";
+  const std::string no_bin =
+      "bin not found in DIR/Line4: create the folder DIR/Line4/bin and run brenvale-cli compile DIR/Line4 first.\n";
   const Case cases[] = {
       {"no arguments", kGoodMaster, true, "", 2, "PROJECT_DIR is required"},
       {"one argument", kGoodMaster, true, "DIR/Line4", 2, "MASTER_SX is required"},
       {"three arguments", kGoodMaster, true, "DIR/Line4 DIR/SXTalvik.sx extra", 2, "extra"},
-      {"no master", "", true, "DIR/Line4 DIR/SXTalvik.sx", 1, "File *.Sx Not Found,Abort Procedure\nDIR/SXTalvik.sx"},
-      {"no banks", kGoodMaster, false, "DIR/Line4 DIR/SXTalvik.sx", 1, "Directory Bin Not Found,Abort Procedure"},
+      {"no master", "", true, "DIR/Line4 DIR/SXTalvik.sx", 1, no_master},
+      {"no banks", kGoodMaster, false, "DIR/Line4 DIR/SXTalvik.sx", 1, no_bin},
+      // Both wrong: both named, the master first.
+      {"no master, no banks", "", false, "DIR/Line4 DIR/SXTalvik.sx", 1, no_master + no_bin},
+      {"no master, no configuration folder", "", false, "DIR/Gone DIR/SXTalvik.sx", 1,
+       no_master + "The configuration folder DIR/Gone does not exist.\n"},
+      {"master is a folder", "", true, "DIR/Line4 DIR", 1,
+       "DIR is a folder: name the master firmware file (Motorola S-records) in it.\n"},
       {"bad line", "S1\r\nS2" + std::string(20, 'G') + "\r\n" + kGoodMaster, true, "DIR/Line4 DIR/SXTalvik.sx", 1,
-       "DIR/SXTalvik.sx: line 1: the record is too short to hold its address"},
+       "DIR/SXTalvik.sx, line 1: the record is too short to hold its address: the master firmware must be Motorola "
+       "S-records.\n"},
+      {"no end record", s2_records(0x388000, 0x39C000, 32, 1), true, "DIR/Line4 DIR/SXTalvik.sx", 1,
+       "DIR/SXTalvik.sx has no S9 end record: the master firmware is incomplete.\n"},
       {"range not in master", s2_records(0x388000, 0x38C000, 32, 1) + srec('9', 0) + "\r\n", true,
-       "DIR/Line4 DIR/SXTalvik.sx", 1, "Bank 2 (0x398000-0x39BFFF) Not Found in DIR/SXTalvik.sx,Abort Procedure"},
+       "DIR/Line4 DIR/SXTalvik.sx", 1,
+       "Bank 2 (0x398000-0x39BFFF) is not in DIR/SXTalvik.sx: it is not a master firmware of this converter.\n"},
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -91,11 +116,45 @@ TEST(CliFirmware, ExitCodesAndMessages) {
     // A failed merge leaves the earlier firmware as it was, and says so.
     EXPECT_EQ(read_text(dir / "Line4" / "New_SXTalvik.sx"), "old") << c.name;
     if (c.exit_code == 1) {
-      EXPECT_NE(out.find("The merge failed: DIR/Line4/New_SXTalvik.sx was not changed and is still the firmware of an "
-                         "earlier merge."),
-                std::string::npos)
-          << c.name << ": " << out;
+      const std::string outcome = c.args == "DIR/Line4 DIR/SXTalvik.sx"
+                                      ? "The merge failed: DIR/Line4/New_SXTalvik.sx was not changed and is still "
+                                        "the firmware of an earlier merge.\n"
+                                      : "The merge failed: no firmware file was written.\n";
+      EXPECT_NE(out.find(outcome), std::string::npos) << c.name << ": " << out;
     }
+  }
+}
+
+// A bank file that is missing or not a bank: its path, and the compile that makes it.
+TEST(CliFirmware, BankFileProblemsSayToCompile) {
+  struct Case {
+    const char* name;
+    std::size_t bank1_size;  // 0: no bank1.bin
+    std::string err;
+  };
+  const Case cases[] = {
+      {"bank 1 missing", 0,
+       "bank1.bin not found in DIR/Line4/bin: run brenvale-cli compile DIR/Line4 first.\n"
+       "The merge failed: no firmware file was written.\n"},
+      {"bank 1 short", 100,
+       "DIR/Line4/bin/bank1.bin is not a bank file (100 bytes instead of 16384): run brenvale-cli compile DIR/Line4 "
+       "again.\n"
+       "The merge failed: no firmware file was written.\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    write_banks(dir);
+    std::filesystem::remove(dir / "Line4" / "bin" / "bank1.bin");
+    if (c.bank1_size > 0) write_text(dir / "Line4" / "bin" / "bank1.bin", std::string(c.bank1_size, '\0'));
+    write_text(dir / "SXTalvik.sx", kGoodMaster);
+    const std::string d = dir.path().string();
+    const testing::CliResult result = testing::run_cli("firmware " + d + "/Line4 " + d + "/SXTalvik.sx");
+    std::string err = result.err;
+    for (std::size_t at; (at = err.find(d)) != std::string::npos;) err.replace(at, d.size(), "DIR");
+    EXPECT_EQ(result.exit_code, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(err, c.err);
   }
 }
 

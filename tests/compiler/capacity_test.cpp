@@ -90,6 +90,20 @@ TEST(Capacities, RefusedWhenTheDevicesFormCannotHoldATable) {
       const Result<UpdatePath> fits = compile_and_write(compiler, files_of(project), fixed_clock(stamp()));
       ASSERT_TRUE(fits.ok()) << fits.error().message;
       EXPECT_EQ(*fits, image_form ? UpdatePath::kEthernetUpdate : UpdatePath::kFirmwareFile);
+      // The rows counted for the summary are those of the device's own form, full to the last;
+      // the image counts no node-guarding and SDO client frames (it takes a fixed set).
+      std::vector<std::string> expected_files;
+      for (const TableCase& t : table_cases()) {
+        if ((image_form ? t.image_capacity : t.bank_capacity) != 0) expected_files.push_back(t.file);
+      }
+      std::vector<std::string> files;
+      for (const CompiledRows& rows : compiler.form_rows()) {
+        files.push_back(rows.file);
+        if (rows.file == std::string_view(c.file)) {
+          EXPECT_EQ(rows.rows, capacity);
+        }
+      }
+      EXPECT_EQ(files, expected_files);
 
       Project too_big;
       write_project(too_big, c, capacity + 1, image_form ? kWithPort : kWithoutPort);

@@ -39,7 +39,11 @@ TEST(CliEds, TemplateByTheDeviceVariantOrByOption) {
     TempDir out;
     const auto result = eds(kFixtures + "/" + c.fixture + " " + (out / "x.eds").string() + " " + c.option);
     EXPECT_EQ(result.exit_code, 0) << result.out;
-    EXPECT_EQ(result.out, "");
+    // The golden file's name holds the template's: "<fixture>.<template>.eds".
+    const std::string golden = c.golden;
+    const std::string template_name = golden.substr(golden.find('.') + 1, golden.size() - golden.find('.') - 5);
+    EXPECT_EQ(result.out.rfind("Wrote " + (out / "x.eds").string() + " from the " + template_name + " template: ", 0), 0u)
+        << result.out;
     EXPECT_EQ(read_text(out / "x.eds"), read_text(kFixtures + "/golden/" + c.golden)) << c.fixture << c.option;
   }
 }
@@ -56,6 +60,9 @@ TEST(CliEds, FixedSourceDateEpochGivesByteIdenticalFiles) {
 TEST(CliEds, MissingConfigurationFilesGiveTheEmptySheet) {
   TempDir project;
   TempDir out;
+  // Frames alone: the sheet reads none of them.
+  write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" "
+                                      "NByte=\"\" Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
   const auto result = eds(project.path().string() + " " + (out / "x.eds").string());
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(read_text(out / "x.eds"), read_text(kFixtures + "/golden/empty.with-port.eds"));
@@ -71,7 +78,7 @@ TEST(CliEds, FailuresExitOneWithAMessageAndNoFile) {
 
   const auto no_folder = eds((out / "missing").string() + " " + (out / "x.eds").string());
   EXPECT_EQ(no_folder.exit_code, 1);
-  EXPECT_NE(no_folder.out.find("no such configuration folder"), std::string::npos) << no_folder.out;
+  EXPECT_NE(no_folder.out.find("does not exist"), std::string::npos) << no_folder.out;
 
   const auto bad_clock = run_command("SOURCE_DATE_EPOCH=soon " + std::string(BRENVALE_CLI) + " eds " + kFixtures +
                                      "/several " + (out / "x.eds").string() + " 2>&1");

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -61,6 +62,31 @@ TEST(EdsGolden, BothTemplatesMatchTheirGoldenFiles) {
     for (EdsTemplate which : {EdsTemplate::kWithPort, EdsTemplate::kWithoutPort}) {
       const std::string name = std::string(fixture) + "." + template_name(which) + ".eds";
       EXPECT_EQ(generate(fixture, which), read_text(kFixtures / "golden" / name)) << name;
+    }
+  }
+}
+
+// The count a summary gives is the number of objects the sheet describes, one [XXXX] section
+// each (sub-indices have sections of their own that are not objects).
+TEST(EdsGolden, ObjectCountIsTheNumberOfObjectSections) {
+  for (const char* fixture : {"empty", "several", "both_tables", "many_pdos"}) {
+    for (EdsTemplate which : {EdsTemplate::kWithPort, EdsTemplate::kWithoutPort}) {
+      SCOPED_TRACE(std::string(fixture) + " " + template_name(which));
+      TempDir out;
+      std::size_t objects = 0;
+      const Status status = write_eds(which, ConfigFiles{kFixtures / fixture}, out / "x.eds", golden_clock, &objects);
+      ASSERT_TRUE(status) << status.error().message;
+      const std::string text = read_text(out / "x.eds");
+      std::size_t sections = 0;
+      for (std::size_t at = text.find("\r\n["); at != std::string::npos; at = text.find("\r\n[", at + 1)) {
+        const std::string head = text.substr(at + 2, 6);
+        if (head.size() == 6 && head[5] == ']' && std::all_of(head.begin() + 1, head.begin() + 5, ::isxdigit)) {
+          ++sections;
+        }
+      }
+      EXPECT_GT(sections, 0u);
+      EXPECT_EQ(objects, sections);
+      EXPECT_EQ(eds_object_count(text), sections);
     }
   }
 }

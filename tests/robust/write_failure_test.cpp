@@ -134,6 +134,9 @@ const std::vector<Writer>& writers() {
   return list;
 }
 
+// GoogleTest names each case by its parameter; without this it would print the struct's bytes.
+void PrintTo(const Writer& writer, std::ostream* os) { *os << writer.name; }
+
 class WriteFailure : public ::testing::TestWithParam<Writer> {
  protected:
   void TearDown() override { set_write_fault_after(std::nullopt); }

@@ -113,6 +113,7 @@ TEST_F(FirmwareMergeTest, ReplacesBothRangesWhereTheirFirstRecordsStood) {
   EXPECT_EQ(result.banks[0], BankMerge::kInserted);
   EXPECT_EQ(result.banks[1], BankMerge::kInserted);
   EXPECT_FALSE(result.banks[2]);
+  EXPECT_EQ(result.records_replaced, 1024u + 512u);  // none of the records around the ranges
   EXPECT_EQ(last_done, last_total);
 
   EXPECT_EQ(read_text(job().output), before + bank_lines(1) + between + bank_lines(2) + after);
@@ -130,6 +131,7 @@ TEST_F(FirmwareMergeTest, RangeEdgesAndLineEnds) {
   ASSERT_TRUE(result.complete()) << firmware_merge_message(result);
   const std::vector<std::string> lines = lines_of(read_text(job().output));
   ASSERT_EQ(lines.size(), 512u + 1 + 1 + 512 + 1 + 1);
+  EXPECT_EQ(result.records_replaced, 2u);
   EXPECT_EQ(lines[0].substr(0, 10), "S224388000");
   EXPECT_EQ(lines[511].substr(0, 10), "S22438BFE0");
   EXPECT_EQ(lines[512], srec('2', 0x38C000, {0xBB}));
