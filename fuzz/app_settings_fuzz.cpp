@@ -1,6 +1,6 @@
 // Brenvale.xml: whatever the file holds, the reader gives settings (defaults where it cannot
 // read), and the settings written back read as the same settings.
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "fuzz_support.h"
 
 using namespace brenvale;

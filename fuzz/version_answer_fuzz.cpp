@@ -1,6 +1,6 @@
 // The version server's answer: any text gives a decision, never a newer version for a text
 // that is no version, and the decision agrees with the integer forms of both versions.
-#include "app/product.h"
+#include "state/product.h"
 #include "fuzz_support.h"
 #include "options/version_check.h"
 

@@ -6,9 +6,9 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "app/main_window.h"
-#include "app/product.h"
+#include "state/product.h"
 #include "app/window_set.h"
 
 int main(int argc, char** argv) {

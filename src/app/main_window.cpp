@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "eds/eds_writer.h"
 #include "options/update_timer.h"
 #include "ui/dialog_frame.h"

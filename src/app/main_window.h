@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "compiler/compiler.h"
 #include "ui/captioned.h"
 

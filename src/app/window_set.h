@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace brenvale {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "j1939/cell_table.h"
+#include "grid/cell_table.h"
 #include "project/result.h"
 #include "settings/ethernet_port.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "canopen/pdo_table.h"
-#include "j1939/table_window.h"
+#include "grid/table_window.h"
 
 namespace brenvale {
 

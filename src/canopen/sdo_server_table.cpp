@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "j1939/cell_table.h"
+#include "grid/cell_table.h"
 #include "j1939/receive_frames.h"
 #include "project/atomic_file.h"
 #include "project/xml_table.h"

@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "canopen/sdo_server_table.h"
 #include "ui/captioned.h"
 

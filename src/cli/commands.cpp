@@ -8,7 +8,7 @@
 
 #include <CLI/CLI.hpp>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "cli/check_command.h"
 #include "cli/compile_command.h"
 #include "cli/eds_command.h"

@@ -4,7 +4,7 @@
 #include <iostream>
 #include <system_error>
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "project/project_store.h"
 
 namespace brenvale::cli {

@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/update_path.h"
+#include "settings/update_path.h"
 #include "compiler/compile_passes.h"
 #include "compiler/project_documents.h"
 #include "project/atomic_file.h"

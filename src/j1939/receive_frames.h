@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "j1939/cell_table.h"
+#include "grid/cell_table.h"
 #include "project/result.h"
 #include "settings/ethernet_port.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "j1939/receive_frames.h"
-#include "j1939/table_window.h"
+#include "grid/table_window.h"
 
 namespace brenvale {
 

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "j1939/cell_table.h"
+#include "grid/cell_table.h"
 #include "j1939/receive_frames.h"
 #include "project/result.h"
 #include "settings/ethernet_port.h"

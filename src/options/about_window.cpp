@@ -6,7 +6,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "ui/dialog_frame.h"
 #include "ui/glyphs.h"
 #include "ui/link_label.h"

@@ -9,7 +9,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "options/language_list.h"
 #include "ui/button_panel.h"
 #include "ui/dialog_frame.h"

@@ -10,7 +10,7 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QCheckBox;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "text/int_text.h"
 
 namespace brenvale {

@@ -1,5 +1,7 @@
 // The hardware variant of a configuration, as the table editors and the EDS step see it: it
 // decides which columns they show, the capacity of the PDO tables and the EDS template.
+// update_path.h beside it answers a different question (which update to send) on the same field
+// with a stricter reading; the two differ on purpose and must not be merged into one test.
 #pragma once
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "ui/glyphs.h"
 
 namespace brenvale::ui {

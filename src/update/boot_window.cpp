@@ -10,8 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/ip_split.h"
-#include "app/program_runner.h"
+#include "update/ip_split.h"
+#include "update/program_runner.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
 #include "ui/title_panel.h"

@@ -9,8 +9,8 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
-#include "app/program_runner.h"
+#include "state/app_state.h"
+#include "update/program_runner.h"
 #include "ui/captioned.h"
 #include "update/device_ping.h"
 

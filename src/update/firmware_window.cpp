@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/program_runner.h"
+#include "update/program_runner.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
 

@@ -9,7 +9,7 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "update/firmware_merge.h"
 
 class QCheckBox;

@@ -1,6 +1,6 @@
 #include "update/update_step.h"
 
-#include "app/update_path.h"
+#include "settings/update_path.h"
 #include "update/boot_window.h"
 #include "update/firmware_window.h"
 

@@ -2,7 +2,7 @@
 // fits the configuration's converter.
 #pragma once
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 
 namespace brenvale {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "support/run_command.h"
 #include "support/temp_dir.h"
 

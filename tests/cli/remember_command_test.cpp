@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "app/product.h"
+#include "state/product.h"
 #include "options/version_check.h"
 #include "support/local_http_server.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "canopen/node_guard_table.h"
 #include "canopen/pdo_table.h"
 #include "canopen/sdo_server_table.h"

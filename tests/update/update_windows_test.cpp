@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "project/atomic_file.h"
 #include "project/xml_table.h"
 #include "support/box_recorder.h"

@@ -8,7 +8,7 @@
 #include "app/main_window.h"
 #include "app/window_set.h"
 #include "options/options_window.h"
-#include "project/new_project_dialog.h"
+#include "app/new_project_dialog.h"
 #include "support/box_recorder.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"

@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "support/temp_dir.h"
 #include "support/window_helpers.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "support/temp_dir.h"
 
 namespace brenvale {

@@ -1,4 +1,4 @@
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 
 #include "project/atomic_file.h"
 #include "project/xml_table.h"

@@ -1,4 +1,4 @@
-#include "app/ip_split.h"
+#include "update/ip_split.h"
 
 #include "text/int_text.h"
 

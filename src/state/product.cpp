@@ -1,4 +1,4 @@
-#include "app/product.h"
+#include "state/product.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "j1939/cell_table.h"
+#include "grid/cell_table.h"
 
 #include <algorithm>
 

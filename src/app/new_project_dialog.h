@@ -3,7 +3,7 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QLabel;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/ip_split.h"
+#include "update/ip_split.h"
 
 namespace brenvale {
 namespace {

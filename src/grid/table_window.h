@@ -10,8 +10,8 @@
 
 #include <QDialog>
 
-#include "app/app_state.h"
-#include "j1939/cell_table.h"
+#include "state/app_state.h"
+#include "grid/cell_table.h"
 #include "project/result.h"
 #include "ui/captioned.h"
 

@@ -1,4 +1,4 @@
-#include "project/open_project_dialog.h"
+#include "app/open_project_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // and the initial choices of the update window.
 #pragma once
 
-#include "app/app_settings.h"
+#include "state/app_settings.h"
 #include "project/project_store.h"
 #include "project/result.h"
 #include "text/catalogue.h"

@@ -1,4 +1,4 @@
-#include "app/program_runner.h"
+#include "update/program_runner.h"
 
 #include <cerrno>
 #include <spawn.h>

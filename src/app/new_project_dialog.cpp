@@ -1,4 +1,4 @@
-#include "project/new_project_dialog.h"
+#include "app/new_project_dialog.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "j1939/table_window.h"
+#include "grid/table_window.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>

@@ -1,4 +1,4 @@
-#include "app/update_path.h"
+#include "settings/update_path.h"
 
 #include "project/xml_table.h"
 #include "settings/ethernet_port.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/update_path.h"
+#include "settings/update_path.h"
 #include "settings/ethernet_port.h"
 #include "support/temp_dir.h"
 

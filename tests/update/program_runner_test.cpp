@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "app/program_runner.h"
+#include "update/program_runner.h"
 #include "support/temp_dir.h"
 
 namespace brenvale {
