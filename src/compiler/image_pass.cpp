@@ -44,40 +44,7 @@ std::uint32_t lenient_u(const RowAttributes& row, const char* name, std::int32_t
 //   0x0A0 u32 CANopen options            0x194 u32 x 5 0x101..0x505, 0x1A8 the same again
 //   0x0A4 u32 start delay in ms          0x1BC u32 0x58C00, 0x1C0 u32 0x59C00 (frame tables)
 //   0x0A8 u32 SDO client time-out        0x7FC u32 checksum: byte sum of 0x000..0x7FB
-namespace settings {
-inline constexpr std::size_t kJ1939BitRate = 0x000;
-inline constexpr std::size_t kCanopenBitRate = 0x004;
-inline constexpr std::size_t kIp = 0x028;
-inline constexpr std::size_t kSubnetMask = 0x02C;
-inline constexpr std::size_t kGateway = 0x030;
-inline constexpr std::size_t kReceiveFrameCount = 0x090;
-inline constexpr std::size_t kTransmitFrameCount = 0x094;
-inline constexpr std::size_t kJ1939Options = 0x098;
-inline constexpr std::size_t kNodeId = 0x09C;
-inline constexpr std::size_t kCanopenOptions = 0x0A0;
-inline constexpr std::size_t kStartDelay = 0x0A4;
-inline constexpr std::size_t kSdoClientTimeout = 0x0A8;
-inline constexpr std::size_t kRpdoCount = 0x0C4;
-inline constexpr std::size_t kTpdoCount = 0x0CC;
-inline constexpr std::size_t kNodeGuardSendPeriod = 0x108;
-inline constexpr std::size_t kSdoReadCount = 0x13C;
-inline constexpr std::size_t kSdoWriteCount = 0x140;
-inline constexpr std::size_t kTpdoCountAgain = 0x144;
-inline constexpr std::size_t kRpdoCountAgain = 0x148;
-inline constexpr std::size_t kSdoClientFrameCount = 0x14C;
-inline constexpr std::size_t kNodeGuardCount = 0x154;
-inline constexpr std::size_t kDataTimeout = 0x184;
-inline constexpr std::size_t kJ1939Address = 0x18C;
-inline constexpr std::size_t kFecaFilterTime = 0x190;
-inline constexpr std::size_t kChecksum = 0x7FC;
-
-// CANopen option bits.
-inline constexpr std::uint32_t kSetOperational = 1u << 0;
-inline constexpr std::uint32_t kNetworkStart = 1u << 1;
-inline constexpr std::uint32_t kSdoClient = 1u << 2;
-inline constexpr std::uint32_t kNodeGuarding = 1u << 3;
-inline constexpr std::uint32_t kSendNodeGuardState = 1u << 4;
-}  // namespace settings
+namespace settings = layout::image_settings;
 
 }  // namespace
 
@@ -141,27 +108,27 @@ class ImagePass::Impl {
   void reset_settings() {
     put_u32le(settings_, settings::kJ1939BitRate, 250000);
     put_u32le(settings_, settings::kCanopenBitRate, 250000);
-    put_u32le(settings_, 0x00C, 9600);
+    put_u32le(settings_, settings::kFixed9600, 9600);
     put_octets(settings::kIp, 192, 168, 2, 205);
     put_octets(settings::kSubnetMask, 255, 255, 255, 0);
     put_octets(settings::kGateway, 255, 255, 255, 255);
-    put_u16le(settings_, 0x034, 10000);
-    put_u16le(settings_, 0x036, 10001);
-    put_u16le(settings_, 0x038, 10001);
-    for (std::uint32_t k = 0; k < 5; ++k) {
+    put_u16le(settings_, settings::kFixedPorts, 10000);
+    put_u16le(settings_, settings::kFixedPorts + 2, 10001);
+    put_u16le(settings_, settings::kFixedPorts + 4, 10001);
+    for (std::uint32_t k = 0; k < settings::kFixedWordCount; ++k) {
       const std::uint32_t word = (k + 1) * 0x101u;
-      put_u32le(settings_, 0x194 + 4 * k, word);
-      put_u32le(settings_, 0x1A8 + 4 * k, word);
+      put_u32le(settings_, settings::kFixedWords + 4 * k, word);
+      put_u32le(settings_, settings::kFixedWordsAgain + 4 * k, word);
     }
-    put_u32le(settings_, 0x1BC, L::kReceiveFrames.device_address());
-    put_u32le(settings_, 0x1C0, L::kTransmitFrames.device_address());
-    put_u32le(settings_, 0x118, L::kSdoRead.device_address());
-    put_u32le(settings_, 0x11C, L::kSdoWrite.device_address());
-    put_u32le(settings_, 0x120, L::kTpdos.device_address());
-    put_u32le(settings_, 0x124, L::kRpdos.device_address());
-    put_u32le(settings_, 0x128, L::kSdoClientFrames.device_address());
-    put_u32le(settings_, 0x12C, L::kNodeGuard.device_address());
-    put_u32le(settings_, 0x130, L::kNodeGuardFrames.device_address());
+    put_u32le(settings_, settings::kReceiveFramesAddress, L::kReceiveFrames.device_address());
+    put_u32le(settings_, settings::kTransmitFramesAddress, L::kTransmitFrames.device_address());
+    put_u32le(settings_, settings::kSdoReadAddress, L::kSdoRead.device_address());
+    put_u32le(settings_, settings::kSdoWriteAddress, L::kSdoWrite.device_address());
+    put_u32le(settings_, settings::kTpdoAddress, L::kTpdos.device_address());
+    put_u32le(settings_, settings::kRpdoAddress, L::kRpdos.device_address());
+    put_u32le(settings_, settings::kSdoClientFramesAddress, L::kSdoClientFrames.device_address());
+    put_u32le(settings_, settings::kNodeGuardAddress, L::kNodeGuard.device_address());
+    put_u32le(settings_, settings::kNodeGuardFramesAddress, L::kNodeGuardFrames.device_address());
   }
 
   // ParGen.xml, each setting on its own with the image's own defaults.
@@ -184,8 +151,8 @@ class ImagePass::Impl {
     put_u32le(settings_, settings::kJ1939Address, value("IDDev_J1939", 0));
     put_u32le(settings_, settings::kFecaFilterTime, value("Filter_FECA_Time", 50));
     std::uint32_t j1939_options = 0;
-    if (one_flag("Peer_to_Peer")) j1939_options |= 1u << 0;
-    if (one_flag("Enable_Filter_FECA")) j1939_options |= 1u << 1;
+    if (one_flag("Peer_to_Peer")) j1939_options |= settings::kPeerToPeer;
+    if (one_flag("Enable_Filter_FECA")) j1939_options |= settings::kFecaFilter;
     put_u32le(settings_, settings::kJ1939Options, j1939_options);
 
     put_u32le(settings_, settings::kNodeId, value("IDDev_CANopen", 5));
