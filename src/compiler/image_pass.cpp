@@ -45,6 +45,12 @@ std::uint32_t lenient_u(const RowAttributes& row, const char* name, std::int32_t
 //   0x0A4 u32 start delay in ms          0x1BC u32 0x58C00, 0x1C0 u32 0x59C00 (frame tables)
 //   0x0A8 u32 SDO client time-out        0x7FC u32 checksum: byte sum of 0x000..0x7FB
 namespace settings = layout::image_settings;
+namespace R = layout::receive_record;
+namespace T = layout::transmit_record;
+namespace O = layout::sdo_record;
+namespace P = layout::tpdo_record;
+namespace Q = layout::rpdo_record;
+namespace G = layout::node_guard_record;
 
 }  // namespace
 
@@ -198,21 +204,21 @@ class ImagePass::Impl {
     for (std::size_t r = 0; r < receive_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kReceiveFrames.record(r);
-      put_u32le(image_, at, j1939_identifier(0, lenient(row, "DP", 0), lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
+      put_u32le(image_, at + R::kIdentifier, j1939_identifier(0, lenient(row, "DP", 0), lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
       const bool multi_frame = y_flag(row, "MultiFrame");
       std::uint32_t flags = 0;
-      if (multi_frame) flags |= 1u << 0;
-      if (y_flag(row, "Delete")) flags |= 1u << 1;
-      if (y_flag(row, "OnRequest")) flags |= 1u << 2;
-      put_u8(image_, at + 4, flags);
+      if (multi_frame) flags |= R::kMultiFrame;
+      if (y_flag(row, "Delete")) flags |= R::kDelete;
+      if (y_flag(row, "OnRequest")) flags |= R::kOnRequest;
+      put_u8(image_, at + R::kFlags, flags);
       const std::uint32_t start = multi_frame ? lenient_u(row, "StartByte", 0) : 0u;
-      const std::uint32_t bytes = multi_frame ? lenient_u(row, "NByte", 0) & 0xFFFFu : 8u;
-      put_u16le(image_, at + 6, start);
-      put_u16le(image_, at + 8, bytes);
-      put_u16le(image_, at + 10, data_offset);
+      const std::uint32_t bytes = multi_frame ? lenient_u(row, "NByte", 0) & 0xFFFFu : R::kSingleFrameBytes;
+      put_u16le(image_, at + R::kStartByte, start);
+      put_u16le(image_, at + R::kByteCount, bytes);
+      put_u16le(image_, at + R::kDataOffset, data_offset);
       receive_offsets_[r] = static_cast<std::uint16_t>(data_offset);
       data_offset += bytes;
-      put_u32le(image_, at + 12, lenient_u(row, "OnReq_Time", 0));
+      put_u32le(image_, at + R::kOnRequestTime, lenient_u(row, "OnReq_Time", 0));
     }
     put_u32le(settings_, settings::kReceiveFrameCount, static_cast<std::uint32_t>(receive_count_));
   }
@@ -229,15 +235,15 @@ class ImagePass::Impl {
     for (std::size_t r = 0; r < transmit_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kTransmitFrames.record(r);
-      put_u32le(image_, at, j1939_identifier(lenient(row, "Priority", 0), lenient(row, "DP", 0),
+      put_u32le(image_, at + T::kIdentifier, j1939_identifier(lenient(row, "Priority", 0), lenient(row, "DP", 0),
                                              lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
       std::uint32_t flags = 0;
-      if (y_flag(row, "OnRequest")) flags |= 1u << 0;
-      if (y_flag(row, "DataChange")) flags |= 1u << 1;
-      if (y_flag(row, "OnTimer")) flags |= 1u << 2;
-      put_u8(image_, at + 4, flags);
-      put_u16le(image_, at + 6, static_cast<std::uint32_t>(8 * r));
-      put_u32le(image_, at + 8, lenient_u(row, "OnTimer_Time", 0));
+      if (y_flag(row, "OnRequest")) flags |= T::kOnRequest;
+      if (y_flag(row, "DataChange")) flags |= T::kOnDataChange;
+      if (y_flag(row, "OnTimer")) flags |= T::kOnTimer;
+      put_u8(image_, at + T::kFlags, flags);
+      put_u16le(image_, at + T::kDataOffset, static_cast<std::uint32_t>(T::kFrameBytes * r));
+      put_u32le(image_, at + T::kOnTimerTime, lenient_u(row, "OnTimer_Time", 0));
     }
     put_u32le(settings_, settings::kTransmitFrameCount, static_cast<std::uint32_t>(transmit_count_));
   }
@@ -273,16 +279,17 @@ class ImagePass::Impl {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = section.record(k);
-      put_u16le(image_, at, static_cast<std::uint32_t>(f));
-      put_u16le(image_, at + 2, write_table ? static_cast<std::uint32_t>(8 * f) : receive_offsets_[f]);
-      put_u16le(image_, at + 4, lenient_u(row, "Index", 0));
-      put_u8(image_, at + 6, lenient_u(row, "SubIndex", 0));
-      put_u8(image_, at + 7, object_size(lenient(row, "Dimension", 0)));
-      put_u16le(image_, at + 8, lenient_u(row, "B1", 0));
-      put_u16le(image_, at + 10, lenient_u(row, "B2", 0));
-      put_u16le(image_, at + 12, lenient_u(row, "B3", 0));
-      put_u16le(image_, at + 14, lenient_u(row, "B4", 0));
-      if (write_table) put_u8(image_, at + 16, lenient_u(row, "Send_SDO", 0));
+      put_u16le(image_, at + O::kFrame, static_cast<std::uint32_t>(f));
+      put_u16le(image_, at + O::kDataOffset,
+                write_table ? static_cast<std::uint32_t>(L::transmit_record::kFrameBytes * f) : receive_offsets_[f]);
+      put_u16le(image_, at + O::kIndex, lenient_u(row, "Index", 0));
+      put_u8(image_, at + O::kSubIndex, lenient_u(row, "SubIndex", 0));
+      put_u8(image_, at + O::kSize, object_size(lenient(row, "Dimension", 0)));
+      put_u16le(image_, at + O::kByteChoices, lenient_u(row, "B1", 0));
+      put_u16le(image_, at + O::kByteChoices + 2, lenient_u(row, "B2", 0));
+      put_u16le(image_, at + O::kByteChoices + 4, lenient_u(row, "B3", 0));
+      put_u16le(image_, at + O::kByteChoices + 6, lenient_u(row, "B4", 0));
+      if (write_table) put_u8(image_, at + O::kSendFlag, lenient_u(row, "Send_SDO", 0));
     }
     put_u32le(settings_, count_offset, static_cast<std::uint32_t>(held));
   }
@@ -300,17 +307,17 @@ class ImagePass::Impl {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = L::kTpdos.record(k);
-      put_u16le(image_, at, lenient_u(row, "COB-ID", 0));
-      put_u8(image_, at + 2, lenient_u(row, "Dimension", 0));
+      put_u16le(image_, at + P::kCobId, lenient_u(row, "COB-ID", 0));
+      put_u8(image_, at + P::kDimension, lenient_u(row, "Dimension", 0));
       std::uint32_t flags = 0;
-      if (y_flag(row, "DataChange")) flags |= 1u << 0;
-      if (y_flag(row, "OnCAN")) flags |= 1u << 1;
-      if (y_flag(row, "OnTimer")) flags |= 1u << 2;
-      put_u8(image_, at + 3, flags);
-      put_u16le(image_, at + 4, lenient_u(row, "Offset", 0));
-      put_u16le(image_, at + 6, static_cast<std::uint32_t>(f));
-      put_u16le(image_, at + 8, receive_offsets_[f]);
-      put_u32le(image_, at + 12, lenient_u(row, "SendTimer", 0));
+      if (y_flag(row, "DataChange")) flags |= P::kOnDataChange;
+      if (y_flag(row, "OnCAN")) flags |= P::kOnCan;
+      if (y_flag(row, "OnTimer")) flags |= P::kOnTimer;
+      put_u8(image_, at + P::kFlags, flags);
+      put_u16le(image_, at + P::kStartByte, lenient_u(row, "Offset", 0));
+      put_u16le(image_, at + P::kFrame, static_cast<std::uint32_t>(f));
+      put_u16le(image_, at + P::kDataOffset, receive_offsets_[f]);
+      put_u32le(image_, at + P::kSendTimer, lenient_u(row, "SendTimer", 0));
     }
     put_u32le(settings_, settings::kTpdoCountAgain, static_cast<std::uint32_t>(held));
     put_u32le(settings_, settings::kTpdoCount, static_cast<std::uint32_t>(held));
@@ -325,10 +332,10 @@ class ImagePass::Impl {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = L::kRpdos.record(k);
-      put_u16le(image_, at, lenient_u(row, "COB-ID", 0));
-      put_u8(image_, at + 2, lenient_u(row, "Dimension", 0));
-      put_u16le(image_, at + 4, lenient_u(row, "Offset", 0));
-      put_u16le(image_, at + 6, static_cast<std::uint32_t>(f));
+      put_u16le(image_, at + Q::kCobId, lenient_u(row, "COB-ID", 0));
+      put_u8(image_, at + Q::kDimension, lenient_u(row, "Dimension", 0));
+      put_u16le(image_, at + Q::kStartByte, lenient_u(row, "Offset", 0));
+      put_u16le(image_, at + Q::kFrame, static_cast<std::uint32_t>(f));
     }
     put_u32le(settings_, settings::kRpdoCountAgain, static_cast<std::uint32_t>(held));
     put_u32le(settings_, settings::kRpdoCount, static_cast<std::uint32_t>(held));
@@ -351,9 +358,9 @@ class ImagePass::Impl {
     for (std::size_t k = 0; k < held; ++k) {
       const std::size_t at = L::kNodeGuard.record(k);
       const RowAttributes row(rows[k]);
-      put_u8(image_, at, lenient_u(row, "NodeID", 0));
-      put_u8(image_, at + 1, lenient_u(row, "LifeTimeFactor", 0));
-      put_u16le(image_, at + 2, lenient_u(row, "GuardTime", 0));
+      put_u8(image_, at + G::kNodeId, lenient_u(row, "NodeID", 0));
+      put_u8(image_, at + G::kLifeTimeFactor, lenient_u(row, "LifeTimeFactor", 0));
+      put_u16le(image_, at + G::kGuardTime, lenient_u(row, "GuardTime", 0));
     }
     put_u32le(settings_, settings::kNodeGuardCount, static_cast<std::uint32_t>(held));
   }
@@ -366,7 +373,7 @@ class ImagePass::Impl {
       // The SDO client's three request frames carry no priority of their own.
       const bool with_priority = all_with_priority || k == 1 || k == 4;
       const std::int32_t priority = with_priority ? lenient(row, "Priority", 0) : 0;
-      put_u32le(image_, section.record(k),
+      put_u32le(image_, section.record(k) + L::kFrameRecordIdentifier,
                 j1939_identifier(priority, lenient(row, "DataPage", 0), lenient(row, "PGN", 0), lenient(row, "SA", 0)));
     }
   }

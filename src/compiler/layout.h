@@ -63,10 +63,6 @@ static_assert(kSdoClientFrames.end() == kImageSize);
 // The node-guarding and SDO client frame tables use their first five records.
 inline constexpr std::size_t kFrameSetRows = 5;
 
-// Where the compiled forms are written, in the bin folder of a configuration.
-inline constexpr const char* kImageFileName = "bank.bin";
-inline constexpr const char* kBankFileNames[] = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin"};
-
 // Fields of the image records, as offsets within a record.
 namespace receive_record {
 inline constexpr std::size_t kIdentifier = 0;     // u32 identifier word, no priority
@@ -190,6 +186,11 @@ inline constexpr std::uint32_t kSendNodeGuardState = 1u << 4;
 // ---- bank image ----
 inline constexpr std::size_t kBankSize = 16384;
 inline constexpr int kBankCount = 5;
+
+// The files of the two forms in the bin folder of a configuration.
+inline constexpr const char* kImageFileName = "bank.bin";
+inline constexpr const char* kBankFileNames[kBankCount] = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin",
+                                                           "bank5.bin"};
 
 // A list of fixed-size rows in a bank: `capacity` rows fit before `limit`.
 struct BankRegion {
