@@ -6,6 +6,7 @@
 
 #include "compiler/layout.h"
 #include "compiler/project_files.h"
+#include "canopen/frame_line.h"
 #include "j1939/receive_frames.h"
 #include "settings/ethernet_port.h"
 
@@ -63,21 +64,21 @@ std::string settings(Draw& d, const GeneratedShape& shape) {
       {"CANType", std::to_string(d.in(0, 1))},
       {"TimeOut_Data", std::to_string(d.in(0, 255))},
       {"Peer_to_Peer", flag01(d)},
-      {"IDDev_J1939", d.text(d.in(0, 253))},
+      {"IDDev_J1939", d.text(d.in(0, 239))},
       {"Enable_Filter_FECA", flag01(d)},
-      {"Filter_FECA_Time", std::to_string(d.in(1, 60000))},
+      {"Filter_FECA_Time", std::to_string(d.in(1, 100000))},
       {"IDDev_CANopen", std::to_string(d.in(1, 127))},
       {"Baud_CANopen", std::to_string(d.in(0, 8))},
       {"Set_Ope_CANopen", flag01(d)},
       {"Net_Start_CANopen", flag01(d)},
       {"Delay_CANopen", std::to_string(d.in(0, 255))},
       {"Sent_TPDO", flag01(d)},
-      {"Sent_TPDO_Time", std::to_string(d.in(1, 65535))},
+      {"Sent_TPDO_Time", std::to_string(d.in(1, 60000))},
       {"NodeGuard", flag01(d)},
       {"Send_NG_J1939", flag01(d)},
-      {"BG_Send_Every", std::to_string(d.in(1, 65535))},
+      {"BG_Send_Every", std::to_string(d.in(1, 60000))},
       {"EN_SDO_Client", flag01(d)},
-      {"TO_SDO_Client", std::to_string(d.in(1, 65535))},
+      {"TO_SDO_Client", std::to_string(d.in(0, 100000))},
       {"Ethernet_IP1", std::to_string(d.in(0, 255))},
       {"Ethernet_IP2", std::to_string(d.in(0, 255))},
       {"Ethernet_IP3", std::to_string(d.in(0, 255))},
@@ -94,8 +95,9 @@ std::string settings(Draw& d, const GeneratedShape& shape) {
   });
 }
 
-// Receive frames within the converter's 2000 bytes of receive data; some multi-packet.
-std::vector<Row> receive_rows(Draw& d, std::size_t n) {
+// Receive frames within the converter's 2000 bytes of receive data; some multi-packet. `lengths`
+// gets the data length of each frame.
+std::vector<Row> receive_rows(Draw& d, std::size_t n, std::vector<std::uint32_t>& lengths) {
   std::vector<Row> rows;
   std::uint32_t room = kMaxReceiveBytes - static_cast<std::uint32_t>(8 * n);  // if every frame were single
   for (std::size_t i = 0; i < n; ++i) {
@@ -106,12 +108,14 @@ std::vector<Row> receive_rows(Draw& d, std::size_t n) {
       const std::uint32_t bytes = d.in(9, 8 + (room < kMaxTransportBytes - 8 ? room : kMaxTransportBytes - 8));
       const std::uint32_t start = d.in(0, kMaxTransportBytes - bytes);
       room -= bytes - 8;
-      row = set(set(set(row, "MultiFrame", d.chance(90) ? "Y" : "y"), "StartByte", d.text(start)), "NByte",
+      lengths.push_back(bytes);
+      row = set(set(set(row, "MultiFrame", "Y"), "StartByte", d.text(start)), "NByte",
                 d.text(bytes));
     } else {
       // Single frames: the editor leaves the start and length empty, or keeps what was typed.
       row = set(set(set(row, "MultiFrame", "N"), "StartByte", d.chance(50) ? "" : "3"), "NByte",
                 d.chance(50) ? "" : "20");
+      lengths.push_back(8);
     }
     row = set(set(row, "Delete", d.yn()), "OnRequest", d.yn());
     row = set(row, "OnReq_Time", std::to_string(d.in(2, 10000000)));
@@ -130,12 +134,16 @@ std::vector<Row> transmit_rows(Draw& d, std::size_t n) {
   return rows;
 }
 
+// Each object its own index (indices the data sheet keeps for itself left out); sub-index 0
+// and 255 have a meaning of their own in CANopen.
 std::vector<Row> sdo_rows(Draw& d, std::size_t n, std::size_t frames, bool write) {
   std::vector<Row> rows;
   if (frames == 0) return rows;
+  const std::uint32_t first_index = write ? 0x3000 : 0x2100;
   for (std::size_t i = 0; i < n; ++i) {
     Row row = sdo_object(std::to_string(d.in(1, static_cast<std::uint32_t>(frames))),
-                         d.text(d.in(0x2000, 0x5FFF)), d.text(d.in(0, 255)), std::to_string(d.in(0, 2)),
+                         d.text(first_index + static_cast<std::uint32_t>(i)), d.text(d.in(1, 254)),
+                         std::to_string(d.in(0, 2)),
                          std::to_string(d.in(1, 8)), std::to_string(d.in(0, 8)), std::to_string(d.in(0, 8)),
                          std::to_string(d.in(0, 8)));
     if (write) row = with(row, "Send_SDO", std::to_string(d.in(0, 1)));
@@ -144,14 +152,18 @@ std::vector<Row> sdo_rows(Draw& d, std::size_t n, std::size_t frames, bool write
   return rows;
 }
 
-std::vector<Row> pdo_rows(Draw& d, std::size_t n, std::size_t frames, bool transmit) {
+// PDOs whose bytes (start byte and dimension) lie inside their frame of `lengths` bytes.
+std::vector<Row> pdo_rows(Draw& d, std::size_t n, const std::vector<std::uint32_t>& lengths, bool transmit) {
   std::vector<Row> rows;
-  if (frames == 0) return rows;
+  if (lengths.empty()) return rows;
   for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t frame = d.in(1, static_cast<std::uint32_t>(lengths.size()));
+    const std::uint32_t dimension = d.in(1, 8 < lengths[frame - 1] ? 8 : lengths[frame - 1]);
+    const std::uint32_t start = d.in(1, lengths[frame - 1] - dimension + 1);
     Row row = {{"COB-ID", d.text(d.in(0x181, 0x57F))},
-               {"Dimension", std::to_string(d.in(1, 8))},
-               {"Offset", std::to_string(d.in(1, 8))},
-               {"Frame_J1939", std::to_string(d.in(1, static_cast<std::uint32_t>(frames)))}};
+               {"Dimension", std::to_string(dimension)},
+               {"Offset", std::to_string(start)},
+               {"Frame_J1939", std::to_string(frame)}};
     if (transmit) {
       row = with(with(with(with(row, "DataChange", d.yn()), "OnCAN", d.yn()), "OnTimer", d.yn()), "SendTimer",
                  std::to_string(d.in(1, 65535)));
@@ -168,7 +180,7 @@ std::vector<Row> frame_rows(Draw& d, bool sdo_client) {
     // The SDO client's three request frames are written with priority 0 by their editor.
     const bool request = sdo_client && i != 1 && i != 4;
     rows.push_back(frame_row(request ? "0" : std::to_string(d.in(0, 7)), std::to_string(d.in(0, 1)),
-                             d.text(d.in(0, 65535)), d.text(d.in(0, 255))));
+                             d.text(d.in(0, 65535)), d.text(d.in(0, kMaxSourceAddress))));
   }
   return rows;
 }
@@ -191,19 +203,21 @@ GeneratedShape write_generated_configuration(const std::filesystem::path& folder
   };
 
   write("ParGen.xml", settings(d, shape));
-  const std::vector<Row> receive = receive_rows(d, d.rows(shape, kMaxReceive));
+  std::vector<std::uint32_t> receive_lengths;
+  const std::vector<Row> receive = receive_rows(d, d.rows(shape, kMaxReceive), receive_lengths);
   const std::vector<Row> transmit = transmit_rows(d, d.rows(shape, kMaxTransmit));
+  const std::vector<std::uint32_t> transmit_lengths(transmit.size(), 8);
   write_rows("RCobDef.xml", "COBID", receive);
   write_rows("TCobDef.xml", "COBID", transmit);
   write_rows("RInfoCob.xml", "RInfoCob", sdo_rows(d, d.rows(shape, kMaxSdoRead), receive.size(), false));
   write_rows("TInfoCob.xml", "DefineSDOServerTraJ1939", sdo_rows(d, d.rows(shape, kMaxSdoWrite), transmit.size(), true));
-  write_rows("TpdoJ1939.xml", "PDOJ1939", pdo_rows(d, d.rows(shape, kMaxTpdo), receive.size(), true));
-  write_rows("pdoJ1939.xml", "Define_RPDO", pdo_rows(d, d.rows(shape, kMaxRpdo), transmit.size(), false));
+  write_rows("TpdoJ1939.xml", "PDOJ1939", pdo_rows(d, d.rows(shape, kMaxTpdo), receive_lengths, true));
+  write_rows("pdoJ1939.xml", "Define_RPDO", pdo_rows(d, d.rows(shape, kMaxRpdo), transmit_lengths, false));
 
   std::vector<Row> nodes;
   const std::size_t node_count = d.rows(shape, kMaxNodes);
   for (std::size_t i = 0; i < node_count; ++i) {
-    nodes.push_back(node(std::to_string(d.in(1, 127)), d.text(d.in(0, 65535)), std::to_string(d.in(0, 255))));
+    nodes.push_back(node(std::to_string(d.in(1, 127)), d.text(d.in(1, 65535)), std::to_string(d.in(1, 255))));
   }
   write_rows("NodeGuard.xml", "Node_Guarding", nodes);
   if (!shape.empty || d.chance(50)) write("NG_J1939_Frame.xml", table_xml("NG_J1939_Frames", frame_rows(d, false)));

@@ -13,6 +13,7 @@
 #include "decode/decode_render.h"
 #include "decode/generated_configuration.h"
 #include "decode/table_meaning.h"
+#include "support/cli_run.h"
 #include "support/temp_dir.h"
 
 namespace brenvale {
@@ -130,6 +131,16 @@ TEST(DecodeRoundTrip, GeneratedConfigurations) {
   EXPECT_GT(full, 0);
   EXPECT_GT(empty, 0);
   EXPECT_GT(multi_frame, 0);
+}
+
+// The generated configurations are ones the editors accept: `check` finds nothing to refuse.
+TEST(DecodeRoundTrip, GeneratedConfigurationsPassTheCheck) {
+  for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+    TempDir project;
+    testing::write_generated_configuration(project.path(), seed);
+    const testing::CliResult checked = testing::run_cli("check -q " + project.path().string());
+    EXPECT_EQ(checked.exit_code, 0) << "seed " << seed << ":\n" << checked.err;
+  }
 }
 
 // A full configuration fills the smaller form's tables to the last record.
