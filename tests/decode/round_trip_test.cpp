@@ -88,6 +88,18 @@ TEST(DecodeRoundTrip, TruckDemo) {
   EXPECT_FALSE(decoded.banks.node_guard_frames.empty());
 }
 
+// Without ParGen.xml the image keeps its reset settings and the bank image its unwritten counts.
+TEST(DecodeRoundTrip, TruckDemoWithoutSettings) {
+  TempDir project;
+  fs::copy(fs::path(BRENVALE_EXAMPLES) / "Truck_Demo", project.path(), fs::copy_options::recursive);
+  fs::remove(project / "ParGen.xml");
+  expect_meaning(ConfigFiles{project.path()}, "Truck_Demo without ParGen.xml");
+  const Decoded decoded = compile_and_decode(ConfigFiles{project.path()});
+  EXPECT_EQ(decoded.image.receive_frames.size(), 5u);
+  EXPECT_TRUE(decoded.banks.receive_rows.empty());
+  EXPECT_EQ(decoded.banks.guarded_nodes.size(), 2u);
+}
+
 // The files as the compile writes them read back to the same models as the bytes in memory.
 TEST(DecodeRoundTrip, TruckDemoFiles) {
   TempDir project;
