@@ -53,6 +53,18 @@ def chosen(names, only=None):
     return make
 
 
+def compiled_forms():
+    """Seeds for the decoder: each compiled configuration image behind a 0, each pair of banks 1
+    and 2 behind a 1 (bank 2 follows bank 1 in the same input)."""
+    seeds = [(path, b"\x00") for path in fixtures("bank.bin")]
+    for path in fixtures("bank1.bin"):
+        bank2 = os.path.join(os.path.dirname(path), "bank2.bin")
+        if os.path.exists(bank2):
+            with open(bank2, "rb") as second:
+                seeds.append((path, b"\x01", second.read()))
+    return seeds
+
+
 def files(pattern):
     return lambda: [(path, b"") for path in sorted(glob.glob(os.path.join(ROOT, pattern)))]
 
@@ -76,6 +88,7 @@ SEEDS = {
     "firmware": lambda: [(p, b"") for ext in ("*.sx", "*.sim", "*.s19", "*.srec", "*.mot")
                          for p in fixtures(ext)],
     "version_answer": lambda: [],
+    "decode": compiled_forms,
 }
 
 
@@ -83,11 +96,13 @@ def make_seed_folder(build, target):
     folder = os.path.join(build, "fuzz", "seeds", target)
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
-    for n, (path, prefix) in enumerate(SEEDS[target]()):
+    for n, seed in enumerate(SEEDS[target]()):
+        path, prefix = seed[0], seed[1]
+        suffix = seed[2] if len(seed) > 2 else b""
         with open(path, "rb") as source:
-            data = prefix + source.read()
-        with open(os.path.join(folder, "%04d-%s" % (n, os.path.basename(path))), "wb") as seed:
-            seed.write(data)
+            data = prefix + source.read() + suffix
+        with open(os.path.join(folder, "%04d-%s" % (n, os.path.basename(path))), "wb") as out:
+            out.write(data)
     return folder
 
 

@@ -11,6 +11,7 @@
 #include "state/product.h"
 #include "cli/check_command.h"
 #include "cli/compile_command.h"
+#include "cli/decode_command.h"
 #include "cli/eds_command.h"
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
@@ -29,6 +30,7 @@ struct AllOptions {
   EdsOptions eds;
   FirmwareOptions firmware;
   RememberOptions remember;
+  DecodeOptions decode;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -76,6 +78,19 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("MASTER_SX", o.firmware.master, "Master firmware (Motorola S-records)")->required();
   sub->add_flag("-q,--quiet", o.firmware.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_firmware(o.firmware); }});
+
+  sub = app.add_subcommand("decode", "Show what the compiled files of a configuration tell the converter: "
+                                     "settings and every table, read back from bank.bin or bank1.bin and bank2.bin");
+  sub->add_option("PATH", o.decode.paths,
+                  "A configuration folder (its bin folder, in the form its device receives), one configuration "
+                  "image (bank.bin), or bank1.bin and bank2.bin")
+      ->required();
+  sub->add_flag("--json", o.decode.json, "Print JSON for tools instead of text");
+  sub->add_option("--form", o.decode.form,
+                  "With a configuration folder: image (bank.bin) or banks (bank1.bin and bank2.bin), "
+                  "instead of the form its device receives")
+      ->check(CLI::IsMember({"image", "banks"}));
+  commands.push_back({sub, [&o] { return run_decode(o.decode); }});
 
   sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
                                        "(the last configuration in Brenvale.xml)");

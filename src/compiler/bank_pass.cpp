@@ -37,6 +37,7 @@ bool y_flag(const RowAttributes& row, const char* name) {
 namespace {
 
 namespace L = layout;
+namespace B = layout::bank_settings;
 
 // Carries the first conversion failure out of the nested row loops to the pass boundary.
 struct StrictFailure {
@@ -120,7 +121,7 @@ class BankPass::Impl {
   }
 
   void begin() {
-    fill_bytes(bank1_, 0, L::kReservedOffset, 0xFF);
+    fill_bytes(bank1_, 0, L::kReservedOffset, L::kUnwrittenByte);
     fill_bytes(bank1_, L::kReservedOffset, L::kReservedSize, 0x00);
     deletes_ = {};
     fill_ = {};
@@ -138,12 +139,13 @@ class BankPass::Impl {
         case TableFile::kReceivePdos: pdo_rows(CompiledTable::kReceivePdos, L::kRpdoRows); break;
         case TableFile::kTransmitPdos: pdo_rows(CompiledTable::kTransmitPdos, L::kTpdoRows); break;
         case TableFile::kNodeGuard:
-          fill_bytes(bank1_, L::kNodeGuardRows.offset, 200, 0xFF);
+          fill_bytes(bank1_, L::kNodeGuardRows.offset, L::kNodeGuardFrameWords.limit - L::kNodeGuardRows.offset, L::kUnwrittenByte);
           node_guard_rows();
           break;
         case TableFile::kNodeGuardFrames: frame_words(CompiledTable::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
         case TableFile::kSdoClient:
-          fill_bytes(bank1_, L::kSdoClientFrameWords.offset, 100, 0xFF);
+          fill_bytes(bank1_, L::kSdoClientFrameWords.offset, L::kSdoClientFrameWords.limit - L::kSdoClientFrameWords.offset,
+                     L::kUnwrittenByte);
           frame_words(CompiledTable::kSdoClientFrames, L::kSdoClientFrameWords);
           break;
         case TableFile::kSettings: communication_settings(); break;
@@ -157,8 +159,8 @@ class BankPass::Impl {
 
   // Compile date and time, always (offsets 16020 and 16022).
   void stamp(const LocalDateTime& when) {
-    put_u16le(bank1_, 16020, pack_compile_date(when));
-    put_u16le(bank1_, 16022, pack_compile_time(when));
+    put_u16le(bank1_, B::kCompileDate, pack_compile_date(when));
+    put_u16le(bank1_, B::kCompileTime, pack_compile_time(when));
   }
 
   const FormFill& fill() const { return fill_; }
@@ -188,9 +190,9 @@ class BankPass::Impl {
       const std::int32_t address = row.strict("ID_DEV");
       if (i >= held) continue;
       const std::size_t at = L::kReceiveRows.row(i);
-      put_u32le(bank1_, at, static_cast<std::uint32_t>(pgn));
-      put_u8(bank1_, at + 4, static_cast<std::uint32_t>(address));
-      put_u8(bank1_, at + 5, static_cast<std::uint32_t>(i));
+      put_u32le(bank1_, at + L::receive_row::kPgn, static_cast<std::uint32_t>(pgn));
+      put_u8(bank1_, at + L::receive_row::kAddress, static_cast<std::uint32_t>(address));
+      put_u8(bank1_, at + L::receive_row::kRowIndex, static_cast<std::uint32_t>(i));
       if (row.y_flag("Delete")) deletes_[i / 8] = static_cast<std::uint8_t>(deletes_[i / 8] | (1u << (i % 8)));
     }
   }
@@ -234,15 +236,16 @@ class BankPass::Impl {
       const std::int32_t send = send_flag ? row.strict("Send_SDO") : 0;
       if (i >= held) continue;
       const std::size_t at = region.row(i);
-      put_u16le(bank, at, static_cast<std::uint32_t>(index));
-      put_u8(bank, at + 2, static_cast<std::uint32_t>(sub_index));
-      put_u8(bank, at + 3, object_size(size_code));
-      put_u8(bank, at + 4, static_cast<std::uint32_t>(frame));
-      put_u8(bank, at + 5, static_cast<std::uint32_t>(b1));
-      put_u8(bank, at + 6, static_cast<std::uint32_t>(b2));
-      put_u8(bank, at + 7, static_cast<std::uint32_t>(b3));
-      put_u8(bank, at + 8, static_cast<std::uint32_t>(b4));
-      if (send_flag) put_u8(bank, at + 9, static_cast<std::uint32_t>(send));
+      namespace O = L::sdo_row;
+      put_u16le(bank, at + O::kIndex, static_cast<std::uint32_t>(index));
+      put_u8(bank, at + O::kSubIndex, static_cast<std::uint32_t>(sub_index));
+      put_u8(bank, at + O::kSize, object_size(size_code));
+      put_u8(bank, at + O::kFrame, static_cast<std::uint32_t>(frame));
+      put_u8(bank, at + O::kByteChoices, static_cast<std::uint32_t>(b1));
+      put_u8(bank, at + O::kByteChoices + 1, static_cast<std::uint32_t>(b2));
+      put_u8(bank, at + O::kByteChoices + 2, static_cast<std::uint32_t>(b3));
+      put_u8(bank, at + O::kByteChoices + 3, static_cast<std::uint32_t>(b4));
+      if (send_flag) put_u8(bank, at + O::kSendFlag, static_cast<std::uint32_t>(send));
     }
   }
 
@@ -265,10 +268,10 @@ class BankPass::Impl {
       const std::int32_t start = row.lenient("Offset", 1);
       if (i >= held) continue;
       const std::size_t at = region.row(i);
-      put_u16le(bank1_, at, static_cast<std::uint32_t>(cob_id));
-      put_u8(bank1_, at + 2, static_cast<std::uint32_t>(dimension));
-      put_u8(bank1_, at + 3, static_cast<std::uint32_t>(frame));
-      put_u8(bank1_, at + 4, static_cast<std::uint32_t>(start));
+      put_u16le(bank1_, at + L::pdo_row::kCobId, static_cast<std::uint32_t>(cob_id));
+      put_u8(bank1_, at + L::pdo_row::kDimension, static_cast<std::uint32_t>(dimension));
+      put_u8(bank1_, at + L::pdo_row::kFrame, static_cast<std::uint32_t>(frame));
+      put_u8(bank1_, at + L::pdo_row::kStartByte, static_cast<std::uint32_t>(start));
     }
   }
 
@@ -287,9 +290,9 @@ class BankPass::Impl {
       const std::int32_t life_time_factor = row.strict("LifeTimeFactor");
       if (i >= held) continue;
       const std::size_t at = L::kNodeGuardRows.row(i);
-      put_u8(bank1_, at, static_cast<std::uint32_t>(node_id));
-      put_u16le(bank1_, at + 1, static_cast<std::uint32_t>(guard_time));
-      put_u8(bank1_, at + 3, static_cast<std::uint32_t>(life_time_factor));
+      put_u8(bank1_, at + L::node_guard_row::kNodeId, static_cast<std::uint32_t>(node_id));
+      put_u16le(bank1_, at + L::node_guard_row::kGuardTime, static_cast<std::uint32_t>(guard_time));
+      put_u8(bank1_, at + L::node_guard_row::kLifeTimeFactor, static_cast<std::uint32_t>(life_time_factor));
     }
   }
 
@@ -329,32 +332,32 @@ class BankPass::Impl {
     if (document_ == nullptr) return;
     const SettingsReader s(*path_, document_->root(), collected_);
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-    put_u8(bank1_, 16000, u(s.strict("BaudRateCAN")) + 1u);
-    put_u8(bank1_, 16001, u(s.strict("CANType")));
-    put_u8(bank1_, 16002, u(s.strict("IDDev_CANopen")));
-    put_u8(bank1_, 16003, u(s.strict("Baud_CANopen")));
-    put_u8(bank1_, 16004, u(s.strict("Set_Ope_CANopen")));
-    put_u8(bank1_, 16005, u(s.strict("Net_Start_CANopen")));
-    put_u8(bank1_, 16006, u(s.strict("Delay_CANopen")));
-    put_u8(bank1_, 16007, u(s.lenient("TimeOut_Data", 0)));
-    put_u16le(bank1_, 16008, 1);
-    put_u8(bank1_, 16010, u(s.lenient("Peer_to_Peer", 0)));
-    put_u8(bank1_, 16026, u(s.lenient("Sent_TPDO", 1)));
-    put_u16le(bank1_, 16027, u(s.lenient("Sent_TPDO_Time", 1000)));
-    put_u8(bank1_, 16029, u(s.lenient("NodeGuard", 0)));
-    put_u8(bank1_, 16030, u(s.lenient("Send_NG_J1939", 0)));
-    put_u16le(bank1_, 16031, u(s.lenient("BG_Send_Every", 1000)));
-    put_u8(bank1_, 16033, u(s.lenient("EN_SDO_Client", 0)));
-    put_u16le(bank1_, 16034, u(s.lenient("TO_SDO_Client", 10000)));
+    put_u8(bank1_, B::kJ1939BitRateCode, u(s.strict("BaudRateCAN")) + 1u);
+    put_u8(bank1_, B::kCanType, u(s.strict("CANType")));
+    put_u8(bank1_, B::kNodeId, u(s.strict("IDDev_CANopen")));
+    put_u8(bank1_, B::kCanopenBitRate, u(s.strict("Baud_CANopen")));
+    put_u8(bank1_, B::kSetOperational, u(s.strict("Set_Ope_CANopen")));
+    put_u8(bank1_, B::kNetworkStart, u(s.strict("Net_Start_CANopen")));
+    put_u8(bank1_, B::kStartDelay, u(s.strict("Delay_CANopen")));
+    put_u8(bank1_, B::kDataTimeout, u(s.lenient("TimeOut_Data", 0)));
+    put_u16le(bank1_, B::kFixedOne, 1);
+    put_u8(bank1_, B::kPeerToPeer, u(s.lenient("Peer_to_Peer", 0)));
+    put_u8(bank1_, B::kTpdoSendMethod, u(s.lenient("Sent_TPDO", 1)));
+    put_u16le(bank1_, B::kTpdoSendTime, u(s.lenient("Sent_TPDO_Time", 1000)));
+    put_u8(bank1_, B::kNodeGuarding, u(s.lenient("NodeGuard", 0)));
+    put_u8(bank1_, B::kSendNodeGuardState, u(s.lenient("Send_NG_J1939", 0)));
+    put_u16le(bank1_, B::kNodeGuardSendPeriod, u(s.lenient("BG_Send_Every", 1000)));
+    put_u8(bank1_, B::kSdoClient, u(s.lenient("EN_SDO_Client", 0)));
+    put_u16le(bank1_, B::kSdoClientTimeout, u(s.lenient("TO_SDO_Client", 10000)));
 
     for (std::size_t i = 0; i < L::kDeleteBitmapSize; ++i) put_u8(bank1_, L::kDeleteBitmapOffset + i, deletes_[i]);
     const auto held = [this](CompiledTable t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };
-    put_u16le(bank1_, 16012, held(CompiledTable::kReceiveFrames));
-    put_u16le(bank1_, 16014, held(CompiledTable::kTransmitFrames));
-    put_u16le(bank1_, 16016, held(CompiledTable::kSdoRead));
-    put_u16le(bank1_, 16018, held(CompiledTable::kSdoWrite));
-    put_u8(bank1_, 16024, held(CompiledTable::kReceivePdos));
-    put_u8(bank1_, 16025, held(CompiledTable::kTransmitPdos));
+    put_u16le(bank1_, B::kReceiveRowCount, held(CompiledTable::kReceiveFrames));
+    put_u16le(bank1_, B::kTransmitWordCount, held(CompiledTable::kTransmitFrames));
+    put_u16le(bank1_, B::kSdoReadRowCount, held(CompiledTable::kSdoRead));
+    put_u16le(bank1_, B::kSdoWriteRowCount, held(CompiledTable::kSdoWrite));
+    put_u8(bank1_, B::kRpdoRowCount, held(CompiledTable::kReceivePdos));
+    put_u8(bank1_, B::kTpdoRowCount, held(CompiledTable::kTransmitPdos));
   }
 
   ByteSpan bank1_;

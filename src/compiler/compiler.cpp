@@ -254,15 +254,13 @@ Status write_bank_files(const Compiler& compiler, const std::filesystem::path& b
   // The seven files are replaced as one set, also when the program is killed half way: a file
   // that cannot be written leaves every file as it was, so that no update ever takes a mix of
   // two compiles. Other files in the folder stay as they are.
-  std::vector<std::string> names;
-  for (int n = 1; n <= layout::kBankCount; ++n) names.push_back("bank" + std::to_string(n) + ".bin");
   const std::string dump = bank_dump_text(compiler.bank(1), compiler.bank(2));
   std::vector<FileWrite> files;
   for (int n = 1; n <= layout::kBankCount; ++n) {
-    files.push_back({bin_folder / names[static_cast<std::size_t>(n - 1)], as_text(compiler.bank(n))});
+    files.push_back({bin_folder / layout::kBankFileNames[n - 1], as_text(compiler.bank(n))});
   }
   files.push_back({bin_folder / "bankg.c", dump});
-  files.push_back({bin_folder / "bank.bin", as_text(compiler.image())});
+  files.push_back({bin_folder / layout::kImageFileName, as_text(compiler.image())});
   return replace_files_in_folder(bin_folder, files);
 }
 

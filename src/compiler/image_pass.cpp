@@ -44,40 +44,13 @@ std::uint32_t lenient_u(const RowAttributes& row, const char* name, std::int32_t
 //   0x0A0 u32 CANopen options            0x194 u32 x 5 0x101..0x505, 0x1A8 the same again
 //   0x0A4 u32 start delay in ms          0x1BC u32 0x58C00, 0x1C0 u32 0x59C00 (frame tables)
 //   0x0A8 u32 SDO client time-out        0x7FC u32 checksum: byte sum of 0x000..0x7FB
-namespace settings {
-inline constexpr std::size_t kJ1939BitRate = 0x000;
-inline constexpr std::size_t kCanopenBitRate = 0x004;
-inline constexpr std::size_t kIp = 0x028;
-inline constexpr std::size_t kSubnetMask = 0x02C;
-inline constexpr std::size_t kGateway = 0x030;
-inline constexpr std::size_t kReceiveFrameCount = 0x090;
-inline constexpr std::size_t kTransmitFrameCount = 0x094;
-inline constexpr std::size_t kJ1939Options = 0x098;
-inline constexpr std::size_t kNodeId = 0x09C;
-inline constexpr std::size_t kCanopenOptions = 0x0A0;
-inline constexpr std::size_t kStartDelay = 0x0A4;
-inline constexpr std::size_t kSdoClientTimeout = 0x0A8;
-inline constexpr std::size_t kRpdoCount = 0x0C4;
-inline constexpr std::size_t kTpdoCount = 0x0CC;
-inline constexpr std::size_t kNodeGuardSendPeriod = 0x108;
-inline constexpr std::size_t kSdoReadCount = 0x13C;
-inline constexpr std::size_t kSdoWriteCount = 0x140;
-inline constexpr std::size_t kTpdoCountAgain = 0x144;
-inline constexpr std::size_t kRpdoCountAgain = 0x148;
-inline constexpr std::size_t kSdoClientFrameCount = 0x14C;
-inline constexpr std::size_t kNodeGuardCount = 0x154;
-inline constexpr std::size_t kDataTimeout = 0x184;
-inline constexpr std::size_t kJ1939Address = 0x18C;
-inline constexpr std::size_t kFecaFilterTime = 0x190;
-inline constexpr std::size_t kChecksum = 0x7FC;
-
-// CANopen option bits.
-inline constexpr std::uint32_t kSetOperational = 1u << 0;
-inline constexpr std::uint32_t kNetworkStart = 1u << 1;
-inline constexpr std::uint32_t kSdoClient = 1u << 2;
-inline constexpr std::uint32_t kNodeGuarding = 1u << 3;
-inline constexpr std::uint32_t kSendNodeGuardState = 1u << 4;
-}  // namespace settings
+namespace settings = layout::image_settings;
+namespace R = layout::receive_record;
+namespace T = layout::transmit_record;
+namespace O = layout::sdo_record;
+namespace P = layout::tpdo_record;
+namespace Q = layout::rpdo_record;
+namespace G = layout::node_guard_record;
 
 }  // namespace
 
@@ -141,27 +114,27 @@ class ImagePass::Impl {
   void reset_settings() {
     put_u32le(settings_, settings::kJ1939BitRate, 250000);
     put_u32le(settings_, settings::kCanopenBitRate, 250000);
-    put_u32le(settings_, 0x00C, 9600);
+    put_u32le(settings_, settings::kFixed9600, 9600);
     put_octets(settings::kIp, 192, 168, 2, 205);
     put_octets(settings::kSubnetMask, 255, 255, 255, 0);
     put_octets(settings::kGateway, 255, 255, 255, 255);
-    put_u16le(settings_, 0x034, 10000);
-    put_u16le(settings_, 0x036, 10001);
-    put_u16le(settings_, 0x038, 10001);
-    for (std::uint32_t k = 0; k < 5; ++k) {
+    put_u16le(settings_, settings::kFixedPorts, 10000);
+    put_u16le(settings_, settings::kFixedPorts + 2, 10001);
+    put_u16le(settings_, settings::kFixedPorts + 4, 10001);
+    for (std::uint32_t k = 0; k < settings::kFixedWordCount; ++k) {
       const std::uint32_t word = (k + 1) * 0x101u;
-      put_u32le(settings_, 0x194 + 4 * k, word);
-      put_u32le(settings_, 0x1A8 + 4 * k, word);
+      put_u32le(settings_, settings::kFixedWords + 4 * k, word);
+      put_u32le(settings_, settings::kFixedWordsAgain + 4 * k, word);
     }
-    put_u32le(settings_, 0x1BC, L::kReceiveFrames.device_address());
-    put_u32le(settings_, 0x1C0, L::kTransmitFrames.device_address());
-    put_u32le(settings_, 0x118, L::kSdoRead.device_address());
-    put_u32le(settings_, 0x11C, L::kSdoWrite.device_address());
-    put_u32le(settings_, 0x120, L::kTpdos.device_address());
-    put_u32le(settings_, 0x124, L::kRpdos.device_address());
-    put_u32le(settings_, 0x128, L::kSdoClientFrames.device_address());
-    put_u32le(settings_, 0x12C, L::kNodeGuard.device_address());
-    put_u32le(settings_, 0x130, L::kNodeGuardFrames.device_address());
+    put_u32le(settings_, settings::kReceiveFramesAddress, L::kReceiveFrames.device_address());
+    put_u32le(settings_, settings::kTransmitFramesAddress, L::kTransmitFrames.device_address());
+    put_u32le(settings_, settings::kSdoReadAddress, L::kSdoRead.device_address());
+    put_u32le(settings_, settings::kSdoWriteAddress, L::kSdoWrite.device_address());
+    put_u32le(settings_, settings::kTpdoAddress, L::kTpdos.device_address());
+    put_u32le(settings_, settings::kRpdoAddress, L::kRpdos.device_address());
+    put_u32le(settings_, settings::kSdoClientFramesAddress, L::kSdoClientFrames.device_address());
+    put_u32le(settings_, settings::kNodeGuardAddress, L::kNodeGuard.device_address());
+    put_u32le(settings_, settings::kNodeGuardFramesAddress, L::kNodeGuardFrames.device_address());
   }
 
   // ParGen.xml, each setting on its own with the image's own defaults.
@@ -184,8 +157,8 @@ class ImagePass::Impl {
     put_u32le(settings_, settings::kJ1939Address, value("IDDev_J1939", 0));
     put_u32le(settings_, settings::kFecaFilterTime, value("Filter_FECA_Time", 50));
     std::uint32_t j1939_options = 0;
-    if (one_flag("Peer_to_Peer")) j1939_options |= 1u << 0;
-    if (one_flag("Enable_Filter_FECA")) j1939_options |= 1u << 1;
+    if (one_flag("Peer_to_Peer")) j1939_options |= settings::kPeerToPeer;
+    if (one_flag("Enable_Filter_FECA")) j1939_options |= settings::kFecaFilter;
     put_u32le(settings_, settings::kJ1939Options, j1939_options);
 
     put_u32le(settings_, settings::kNodeId, value("IDDev_CANopen", 5));
@@ -231,21 +204,21 @@ class ImagePass::Impl {
     for (std::size_t r = 0; r < receive_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kReceiveFrames.record(r);
-      put_u32le(image_, at, j1939_identifier(0, lenient(row, "DP", 0), lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
+      put_u32le(image_, at + R::kIdentifier, j1939_identifier(0, lenient(row, "DP", 0), lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
       const bool multi_frame = y_flag(row, "MultiFrame");
       std::uint32_t flags = 0;
-      if (multi_frame) flags |= 1u << 0;
-      if (y_flag(row, "Delete")) flags |= 1u << 1;
-      if (y_flag(row, "OnRequest")) flags |= 1u << 2;
-      put_u8(image_, at + 4, flags);
+      if (multi_frame) flags |= R::kMultiFrame;
+      if (y_flag(row, "Delete")) flags |= R::kDelete;
+      if (y_flag(row, "OnRequest")) flags |= R::kOnRequest;
+      put_u8(image_, at + R::kFlags, flags);
       const std::uint32_t start = multi_frame ? lenient_u(row, "StartByte", 0) : 0u;
-      const std::uint32_t bytes = multi_frame ? lenient_u(row, "NByte", 0) & 0xFFFFu : 8u;
-      put_u16le(image_, at + 6, start);
-      put_u16le(image_, at + 8, bytes);
-      put_u16le(image_, at + 10, data_offset);
+      const std::uint32_t bytes = multi_frame ? lenient_u(row, "NByte", 0) & 0xFFFFu : R::kSingleFrameBytes;
+      put_u16le(image_, at + R::kStartByte, start);
+      put_u16le(image_, at + R::kByteCount, bytes);
+      put_u16le(image_, at + R::kDataOffset, data_offset);
       receive_offsets_[r] = static_cast<std::uint16_t>(data_offset);
       data_offset += bytes;
-      put_u32le(image_, at + 12, lenient_u(row, "OnReq_Time", 0));
+      put_u32le(image_, at + R::kOnRequestTime, lenient_u(row, "OnReq_Time", 0));
     }
     put_u32le(settings_, settings::kReceiveFrameCount, static_cast<std::uint32_t>(receive_count_));
   }
@@ -262,15 +235,15 @@ class ImagePass::Impl {
     for (std::size_t r = 0; r < transmit_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kTransmitFrames.record(r);
-      put_u32le(image_, at, j1939_identifier(lenient(row, "Priority", 0), lenient(row, "DP", 0),
+      put_u32le(image_, at + T::kIdentifier, j1939_identifier(lenient(row, "Priority", 0), lenient(row, "DP", 0),
                                              lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
       std::uint32_t flags = 0;
-      if (y_flag(row, "OnRequest")) flags |= 1u << 0;
-      if (y_flag(row, "DataChange")) flags |= 1u << 1;
-      if (y_flag(row, "OnTimer")) flags |= 1u << 2;
-      put_u8(image_, at + 4, flags);
-      put_u16le(image_, at + 6, static_cast<std::uint32_t>(8 * r));
-      put_u32le(image_, at + 8, lenient_u(row, "OnTimer_Time", 0));
+      if (y_flag(row, "OnRequest")) flags |= T::kOnRequest;
+      if (y_flag(row, "DataChange")) flags |= T::kOnDataChange;
+      if (y_flag(row, "OnTimer")) flags |= T::kOnTimer;
+      put_u8(image_, at + T::kFlags, flags);
+      put_u16le(image_, at + T::kDataOffset, static_cast<std::uint32_t>(T::kFrameBytes * r));
+      put_u32le(image_, at + T::kOnTimerTime, lenient_u(row, "OnTimer_Time", 0));
     }
     put_u32le(settings_, settings::kTransmitFrameCount, static_cast<std::uint32_t>(transmit_count_));
   }
@@ -306,16 +279,17 @@ class ImagePass::Impl {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = section.record(k);
-      put_u16le(image_, at, static_cast<std::uint32_t>(f));
-      put_u16le(image_, at + 2, write_table ? static_cast<std::uint32_t>(8 * f) : receive_offsets_[f]);
-      put_u16le(image_, at + 4, lenient_u(row, "Index", 0));
-      put_u8(image_, at + 6, lenient_u(row, "SubIndex", 0));
-      put_u8(image_, at + 7, object_size(lenient(row, "Dimension", 0)));
-      put_u16le(image_, at + 8, lenient_u(row, "B1", 0));
-      put_u16le(image_, at + 10, lenient_u(row, "B2", 0));
-      put_u16le(image_, at + 12, lenient_u(row, "B3", 0));
-      put_u16le(image_, at + 14, lenient_u(row, "B4", 0));
-      if (write_table) put_u8(image_, at + 16, lenient_u(row, "Send_SDO", 0));
+      put_u16le(image_, at + O::kFrame, static_cast<std::uint32_t>(f));
+      put_u16le(image_, at + O::kDataOffset,
+                write_table ? static_cast<std::uint32_t>(L::transmit_record::kFrameBytes * f) : receive_offsets_[f]);
+      put_u16le(image_, at + O::kIndex, lenient_u(row, "Index", 0));
+      put_u8(image_, at + O::kSubIndex, lenient_u(row, "SubIndex", 0));
+      put_u8(image_, at + O::kSize, object_size(lenient(row, "Dimension", 0)));
+      put_u16le(image_, at + O::kByteChoices, lenient_u(row, "B1", 0));
+      put_u16le(image_, at + O::kByteChoices + 2, lenient_u(row, "B2", 0));
+      put_u16le(image_, at + O::kByteChoices + 4, lenient_u(row, "B3", 0));
+      put_u16le(image_, at + O::kByteChoices + 6, lenient_u(row, "B4", 0));
+      if (write_table) put_u8(image_, at + O::kSendFlag, lenient_u(row, "Send_SDO", 0));
     }
     put_u32le(settings_, count_offset, static_cast<std::uint32_t>(held));
   }
@@ -333,17 +307,17 @@ class ImagePass::Impl {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = L::kTpdos.record(k);
-      put_u16le(image_, at, lenient_u(row, "COB-ID", 0));
-      put_u8(image_, at + 2, lenient_u(row, "Dimension", 0));
+      put_u16le(image_, at + P::kCobId, lenient_u(row, "COB-ID", 0));
+      put_u8(image_, at + P::kDimension, lenient_u(row, "Dimension", 0));
       std::uint32_t flags = 0;
-      if (y_flag(row, "DataChange")) flags |= 1u << 0;
-      if (y_flag(row, "OnCAN")) flags |= 1u << 1;
-      if (y_flag(row, "OnTimer")) flags |= 1u << 2;
-      put_u8(image_, at + 3, flags);
-      put_u16le(image_, at + 4, lenient_u(row, "Offset", 0));
-      put_u16le(image_, at + 6, static_cast<std::uint32_t>(f));
-      put_u16le(image_, at + 8, receive_offsets_[f]);
-      put_u32le(image_, at + 12, lenient_u(row, "SendTimer", 0));
+      if (y_flag(row, "DataChange")) flags |= P::kOnDataChange;
+      if (y_flag(row, "OnCAN")) flags |= P::kOnCan;
+      if (y_flag(row, "OnTimer")) flags |= P::kOnTimer;
+      put_u8(image_, at + P::kFlags, flags);
+      put_u16le(image_, at + P::kStartByte, lenient_u(row, "Offset", 0));
+      put_u16le(image_, at + P::kFrame, static_cast<std::uint32_t>(f));
+      put_u16le(image_, at + P::kDataOffset, receive_offsets_[f]);
+      put_u32le(image_, at + P::kSendTimer, lenient_u(row, "SendTimer", 0));
     }
     put_u32le(settings_, settings::kTpdoCountAgain, static_cast<std::uint32_t>(held));
     put_u32le(settings_, settings::kTpdoCount, static_cast<std::uint32_t>(held));
@@ -358,10 +332,10 @@ class ImagePass::Impl {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = L::kRpdos.record(k);
-      put_u16le(image_, at, lenient_u(row, "COB-ID", 0));
-      put_u8(image_, at + 2, lenient_u(row, "Dimension", 0));
-      put_u16le(image_, at + 4, lenient_u(row, "Offset", 0));
-      put_u16le(image_, at + 6, static_cast<std::uint32_t>(f));
+      put_u16le(image_, at + Q::kCobId, lenient_u(row, "COB-ID", 0));
+      put_u8(image_, at + Q::kDimension, lenient_u(row, "Dimension", 0));
+      put_u16le(image_, at + Q::kStartByte, lenient_u(row, "Offset", 0));
+      put_u16le(image_, at + Q::kFrame, static_cast<std::uint32_t>(f));
     }
     put_u32le(settings_, settings::kRpdoCountAgain, static_cast<std::uint32_t>(held));
     put_u32le(settings_, settings::kRpdoCount, static_cast<std::uint32_t>(held));
@@ -384,9 +358,9 @@ class ImagePass::Impl {
     for (std::size_t k = 0; k < held; ++k) {
       const std::size_t at = L::kNodeGuard.record(k);
       const RowAttributes row(rows[k]);
-      put_u8(image_, at, lenient_u(row, "NodeID", 0));
-      put_u8(image_, at + 1, lenient_u(row, "LifeTimeFactor", 0));
-      put_u16le(image_, at + 2, lenient_u(row, "GuardTime", 0));
+      put_u8(image_, at + G::kNodeId, lenient_u(row, "NodeID", 0));
+      put_u8(image_, at + G::kLifeTimeFactor, lenient_u(row, "LifeTimeFactor", 0));
+      put_u16le(image_, at + G::kGuardTime, lenient_u(row, "GuardTime", 0));
     }
     put_u32le(settings_, settings::kNodeGuardCount, static_cast<std::uint32_t>(held));
   }
@@ -399,7 +373,7 @@ class ImagePass::Impl {
       // The SDO client's three request frames carry no priority of their own.
       const bool with_priority = all_with_priority || k == 1 || k == 4;
       const std::int32_t priority = with_priority ? lenient(row, "Priority", 0) : 0;
-      put_u32le(image_, section.record(k),
+      put_u32le(image_, section.record(k) + L::kFrameRecordIdentifier,
                 j1939_identifier(priority, lenient(row, "DataPage", 0), lenient(row, "PGN", 0), lenient(row, "SA", 0)));
     }
   }

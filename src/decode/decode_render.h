@@ -1,0 +1,18 @@
+// A decoded configuration as text for people or as JSON for tools. Both come from one list of
+// fields per record, so that the two always show the same things.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "decode/decoded_configuration.h"
+
+namespace brenvale {
+
+// `files`: the file names the configuration came from, as given.
+std::string decoded_text(const DecodedImage& image, const std::vector<std::string>& files);
+std::string decoded_text(const DecodedBanks& banks, const std::vector<std::string>& files);
+std::string decoded_json(const DecodedImage& image, const std::vector<std::string>& files);
+std::string decoded_json(const DecodedBanks& banks, const std::vector<std::string>& files);
+
+}  // namespace brenvale
