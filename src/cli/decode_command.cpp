@@ -5,7 +5,7 @@
 #include <optional>
 #include <system_error>
 
-#include "app/update_path.h"
+#include "settings/update_path.h"
 #include "cli/configuration_folder.h"
 #include "compiler/layout.h"
 #include "decode/decode.h"
