@@ -36,8 +36,8 @@ constexpr int kLineStep = 23;
 
 }  // namespace
 
-TFDefine_NodeGuard::TFDefine_NodeGuard(const Catalogue& catalogue, const ActiveConfiguration& active, QWidget* parent)
-    : QDialog(parent), catalogue_(catalogue), active_(active) {
+TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, QWidget* parent)
+    : QDialog(parent), catalogue_(state.catalogue), active_(state.active) {
   setObjectName("TFDefine_NodeGuard");
   setModal(true);
 
@@ -128,7 +128,7 @@ bool TFDefine_NodeGuard::FormShow() {
   return true;
 }
 
-int TFDefine_NodeGuard::Execute() {
+int TFDefine_NodeGuard::open_modal() {
   if (!FormShow()) return QDialog::Rejected;
   return exec();
 }

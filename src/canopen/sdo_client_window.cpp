@@ -59,9 +59,8 @@ constexpr int kLineHeight = 22;
 
 }  // namespace
 
-TFDefine_Client_SDO::TFDefine_Client_SDO(const Catalogue& catalogue, const ActiveConfiguration& active,
-                                         QWidget* parent)
-    : QDialog(parent), catalogue_(catalogue), active_(active) {
+TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, QWidget* parent)
+    : QDialog(parent), catalogue_(state.catalogue), active_(state.active) {
   setObjectName("TFDefine_Client_SDO");
   setModal(true);
 
@@ -124,7 +123,7 @@ bool TFDefine_Client_SDO::FormShow() {
   return true;
 }
 
-int TFDefine_Client_SDO::Execute() {
+int TFDefine_Client_SDO::open_modal() {
   if (!FormShow()) return QDialog::Rejected;
   return exec();
 }

@@ -36,7 +36,7 @@ QString web_address() {
 
 }  // namespace
 
-TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
+TFAbout::TFAbout(AppState& /*state*/, QWidget* parent) : QDialog(parent) {
   setObjectName("TFAbout");
   setWindowTitle("About...");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -30,6 +30,8 @@ class TFSoftOptions : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
   TFSoftOptions(AppState& state, QWidget* parent);
+  // Shows the window modally; QDialog::Accepted when it was closed with OK.
+  int open_modal() { return exec(); }
 
   void Set_Lang() override;
 

@@ -57,7 +57,8 @@ constexpr S kEthernetAddressSettings[12] = {S::kEthernetIp1,  S::kEthernetIp2,  
 
 }  // namespace
 
-TFParGen2::TFParGen2(const Catalogue& catalogue, QWidget* parent) : QDialog(parent), catalogue_(catalogue) {
+TFParGen2::TFParGen2(AppState& state, QWidget* parent)
+    : QDialog(parent), catalogue_(state.catalogue), active_(state.active) {
   setObjectName("TFParGen2");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
@@ -388,8 +389,8 @@ void TFParGen2::Aggiorna_Layout() {
   }
 }
 
-bool TFParGen2::FormShow(const ConfigFiles& files) {
-  par_gen_ = files.par_gen();
+bool TFParGen2::FormShow() {
+  par_gen_ = active_.files().par_gen();
   Result<SettingsRecord> record = load_settings(par_gen_);
   if (!record) {
     ui::error_box(isVisible() || !parentWidget() ? this : parentWidget(), ui::qs(record.error().message));
@@ -401,8 +402,8 @@ bool TFParGen2::FormShow(const ConfigFiles& files) {
   return true;
 }
 
-int TFParGen2::open_for(const ConfigFiles& files) {
-  if (!FormShow(files)) return QDialog::Rejected;
+int TFParGen2::open_modal() {
+  if (!FormShow()) return QDialog::Rejected;
   return exec();
 }
 

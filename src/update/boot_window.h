@@ -30,6 +30,8 @@ class TFBoot : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
   TFBoot(AppState& state, QWidget* parent);
+  // Shows the window modally; QDialog::Accepted when it was closed with OK.
+  int open_modal() { return exec(); }
   ~TFBoot() override;
 
   // The window's mode; 1, the Ethernet mode, is the only one of this converter.

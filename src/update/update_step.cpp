@@ -9,9 +9,9 @@ namespace brenvale {
 void show_update_window(AppState& state, TFBoot& boot, TFModifyFileSx& firmware) {
   if (takes_ethernet_update(state.active.files().par_gen())) {
     boot.Form_Type = 1;
-    boot.exec();
+    boot.open_modal();
   } else {
-    firmware.exec();
+    firmware.open_modal();
   }
 }
 
