@@ -165,7 +165,7 @@ class BankPass::Impl {
 
  private:
   std::vector<pugi::xml_node> rows() const {
-    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->root());
+    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->root());
   }
 
   std::size_t take(CompiledTable table, std::size_t rows, std::size_t capacity) {

@@ -6,10 +6,10 @@
 #include <system_error>
 #include <vector>
 
-#include "settings/update_path.h"
 #include "compiler/compile_passes.h"
 #include "compiler/project_documents.h"
 #include "project/atomic_file.h"
+#include "settings/update_path.h"
 
 namespace brenvale {
 

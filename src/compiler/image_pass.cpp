@@ -212,7 +212,7 @@ class ImagePass::Impl {
   }
 
   std::vector<pugi::xml_node> rows() const {
-    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->root());
+    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->root());
   }
 
   // Receive frame record (16 bytes):
@@ -373,7 +373,7 @@ class ImagePass::Impl {
 
   // The rows under the root element of this name; none when the document has no such root.
   std::vector<pugi::xml_node> named_rows(const char* root_name) const {
-    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->element(root_name));
+    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->element(root_name));
   }
 
   // Node-guarding record (4 bytes): 0 u8 node ID, 1 u8 life time factor, 2 u16 guard time.

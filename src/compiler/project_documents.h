@@ -57,7 +57,4 @@ class ProjectDocuments {
   std::array<Slot, static_cast<std::size_t>(TableFile::kCount)> slots_;
 };
 
-// The rows of a table: the child elements of `root`, in document order.
-std::vector<pugi::xml_node> element_rows(pugi::xml_node root);
-
 }  // namespace brenvale
