@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "state/app_state.h"
 #include "compiler/compiler.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QLabel;

@@ -1,6 +1,8 @@
 #include "app/window_set.h"
 
 #include "app/main_window.h"
+#include "app/new_project_dialog.h"
+#include "app/open_project_dialog.h"
 #include "canopen/node_guard_window.h"
 #include "canopen/rpdo_window.h"
 #include "canopen/sdo_client_window.h"
@@ -11,12 +13,10 @@
 #include "options/about_window.h"
 #include "options/options_window.h"
 #include "options/version_check.h"
-#include "app/new_project_dialog.h"
-#include "app/open_project_dialog.h"
 #include "settings/par_gen_window.h"
 #include "update/boot_window.h"
 #include "update/firmware_window.h"
-#include "update/update_step.h"
+#include "update/update_step_window.h"
 
 namespace brenvale {
 

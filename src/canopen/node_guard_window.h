@@ -7,7 +7,7 @@
 
 #include <QDialog>
 
-#include "canopen/frame_line_controls.h"
+#include "canopen/frame_line_window.h"
 #include "canopen/node_guard_table.h"
 #include "project/project_store.h"
 #include "state/app_state.h"

@@ -6,7 +6,7 @@
 
 #include <QDialog>
 
-#include "canopen/frame_line_controls.h"
+#include "canopen/frame_line_window.h"
 #include "canopen/sdo_client_table.h"
 #include "project/project_store.h"
 #include "state/app_state.h"

@@ -8,7 +8,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "state/product.h"
 #include "cli/check_command.h"
 #include "cli/compile_command.h"
 #include "cli/eds_command.h"
@@ -16,6 +15,7 @@
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
 #include "cli/texts_command.h"
+#include "state/product.h"
 
 namespace brenvale::cli {
 

@@ -10,9 +10,9 @@
 #include <QDialog>
 
 #include "state/app_state.h"
-#include "update/program_runner.h"
 #include "ui/captioned.h"
 #include "update/device_ping.h"
+#include "update/program_runner.h"
 
 class QCheckBox;
 class QComboBox;
@@ -51,7 +51,6 @@ class TFBoot : public QDialog, public ui::Captioned {
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool Ping();

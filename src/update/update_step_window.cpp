@@ -1,4 +1,4 @@
-#include "update/update_step.h"
+#include "update/update_step_window.h"
 
 #include "settings/update_path.h"
 #include "update/boot_window.h"

@@ -8,9 +8,9 @@
 
 #include "canopen/node_guard_window.h"
 #include "project/atomic_file.h"
-#include "ui/column_grid.h"
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
+#include "ui/column_grid.h"
 
 using brenvale::AppState;
 using brenvale::AppFolders;

@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "state/product.h"
 #include "options/version_check.h"
+#include "state/product.h"
 #include "support/local_http_server.h"
 
 namespace brenvale {

@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "app/new_project_dialog.h"
 #include "app/window_set.h"
 #include "options/options_window.h"
-#include "app/new_project_dialog.h"
 #include "support/box_recorder.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
