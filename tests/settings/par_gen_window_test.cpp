@@ -19,6 +19,7 @@
 #include "settings/settings_record.h"
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
+#include "support/window_helpers.h"
 
 using brenvale::AppFolders;
 using brenvale::AppState;
@@ -28,6 +29,7 @@ using brenvale::TFParGen2;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::read_text;
 using brenvale::testing::TempDir;
+using brenvale::testing::when_dialog_shown;
 using brenvale::testing::write_text;
 
 namespace {
@@ -64,17 +66,6 @@ QList<int> row_tops(QWidget* window, const char* panel_body) {
   }
   std::sort(tops.begin(), tops.end());
   return tops;
-}
-
-// Runs `action` as soon as the modal window is shown, so that exec() returns.
-void when_shown(QDialog* dialog, std::function<void()> action) {
-  QTimer::singleShot(0, dialog, [dialog, action] {
-    if (!dialog->isVisible()) {
-      when_shown(dialog, action);
-      return;
-    }
-    action();
-  });
 }
 
 }  // namespace
@@ -348,7 +339,7 @@ class ParGenWindowTest : public QObject {
 
   void openModalReturnsAcceptedAfterASave() {
     BoxRecorder boxes;
-    when_shown(window_.get(), [this] {
+    when_dialog_shown(window_.get(), [this] {
       find<QLineEdit>(window_.get(), "E_CANopen_IDDevice")->setText("$7F");
       click(window_.get(), "Btn_OK");
     });
