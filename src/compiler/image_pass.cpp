@@ -79,11 +79,10 @@ inline constexpr std::uint32_t kNodeGuarding = 1u << 3;
 inline constexpr std::uint32_t kSendNodeGuardState = 1u << 4;
 }  // namespace settings
 
-}  // namespace
-
-class ImagePass::Impl {
+// Lenient pass that rebuilds the whole configuration image; it never fails.
+class ImagePass {
  public:
-  explicit Impl(ByteSpan image)
+  explicit ImagePass(ByteSpan image)
       : image_(image), settings_(image.subspan(L::kSettings.offset, L::kSettings.record_size)) {
     if (image.size() != L::kImageSize) std::abort();
   }
@@ -424,14 +423,9 @@ class ImagePass::Impl {
   std::vector<std::uint16_t> receive_offsets_;
 };
 
-ImagePass::ImagePass(ByteSpan image) : impl_(std::make_unique<Impl>(image)) {}
-ImagePass::~ImagePass() = default;
-void ImagePass::begin() { impl_->begin(); }
-void ImagePass::step(TableFile file, const XmlDocument* document) { impl_->step(file, document); }
-void ImagePass::finish() { impl_->finish(); }
-const FormFill& ImagePass::fill() const { return impl_->fill(); }
+}  // namespace
 
-Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents) {
+Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents, bool unparsed_as_missing) {
   // Its own order: the settings first, then the tables.
   static constexpr TableFile kOrder[] = {
       TableFile::kSettings, TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,
@@ -441,7 +435,10 @@ Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents) {
   pass.begin();
   for (const TableFile file : kOrder) {
     Result<const XmlDocument*> document = documents.get(file);
-    if (!document) return document.error();
+    if (!document) {
+      if (!unparsed_as_missing) return document.error();
+      document = static_cast<const XmlDocument*>(nullptr);
+    }
     pass.step(file, *document);
   }
   pass.finish();
