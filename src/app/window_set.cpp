@@ -46,7 +46,7 @@ WindowSet::WindowSet(AppState& app_state) : state(app_state) {
   options->set_change_language([this] { main->Change_Language(); });
   // Both the timer and the options window ask the maker's server.
   main->set_version_check([] { return check_version(); });
-  options->set_version_check([] { return check_version(); });
+  options->set_version_check([] { return ask_version(); });
   wire_steps();
 }
 

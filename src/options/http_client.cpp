@@ -81,6 +81,8 @@ struct ListDeleter {
 
 }  // namespace
 
+bool http_library_opens() { return curl_library() != nullptr; }
+
 std::optional<std::string> http_get(const std::string& url, const HttpRequestLimits& limits) {
   const CurlLibrary* const lib = curl_library();
   if (lib == nullptr) return std::nullopt;

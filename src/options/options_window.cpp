@@ -230,11 +230,11 @@ void TFSoftOptions::Update_CheckBox() {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-  const bool newer = version_check_ && version_check_();
-  if (newer) {
+  const VersionAnswer answer = version_check_ ? version_check_() : VersionAnswer::kNotNewer;
+  if (answer == VersionAnswer::kNewer) {
     LL_Check_Update->set_link(text(203), ui::qs(maker_download_page()));
   } else {
-    LL_Check_Update->set_plain(text(204));
+    LL_Check_Update->set_plain(text(answer == VersionAnswer::kNoHttpLibrary ? 1230 : 204));
   }
   LL_Check_Update->show();
 }
