@@ -1,4 +1,5 @@
 #include "text/pasted_cells.h"
+#include "text/ascii_case.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -47,12 +48,6 @@ std::string_view first_sequence(std::string_view text) {
     if (!is_continuation(text[i])) return text.substr(0, 1);
   }
   return text.substr(0, length);
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 }  // namespace
