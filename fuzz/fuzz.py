@@ -76,6 +76,7 @@ SEEDS = {
     "firmware": lambda: [(p, b"") for ext in ("*.sx", "*.sim", "*.s19", "*.srec", "*.mot")
                          for p in fixtures(ext)],
     "version_answer": lambda: [],
+    "pasted_cells": lambda: [],
 }
 
 
