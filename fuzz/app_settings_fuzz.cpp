@@ -1,7 +1,7 @@
 // Brenvale.xml: whatever the file holds, the reader gives settings (defaults where it cannot
 // read), and the settings written back read as the same settings.
-#include "state/app_settings.h"
 #include "fuzz_support.h"
+#include "state/app_settings.h"
 
 using namespace brenvale;
 

@@ -1,8 +1,8 @@
 // The version server's answer: any text gives a decision, never a newer version for a text
 // that is no version, and the decision agrees with the integer forms of both versions.
-#include "state/product.h"
 #include "fuzz_support.h"
 #include "options/version_check.h"
+#include "state/product.h"
 
 using namespace brenvale;
 

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
-#include "state/app_state.h"
 #include "app/main_window.h"
-#include "state/product.h"
 #include "app/window_set.h"
+#include "state/app_state.h"
+#include "state/product.h"
 
 int main(int argc, char** argv) {
   // A write beyond the file size limit must fail like a full disk, so that the output is left

@@ -7,14 +7,15 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "state/product.h"
 #include "eds/eds_writer.h"
 #include "options/update_timer.h"
+#include "state/product.h"
 #include "ui/dialog_frame.h"
 #include "ui/file_dialog.h"
 #include "ui/glyphs.h"
 #include "ui/link_label.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 
 namespace brenvale {
 
@@ -68,8 +69,7 @@ TFMain::TFMain(AppState& state, QWidget* parent) : QWidget(parent), state_(state
   Btn_Close->setIcon(ui::glyph_icon(ui::Glyph::kClose));
 
   L_Begin = add_label("L_Begin", 16, 84);
-  auto* Shape2 = new QFrame(this);
-  Shape2->setObjectName("Shape2");
+  auto* Shape2 = ui::named<QFrame>(this, "Shape2");
   Shape2->setFrameShape(QFrame::Box);
   Shape2->setGeometry(80, 70, 348, 36);
   L_Name_Conf = add_label("L_Name_Conf", 87, 75);
@@ -102,13 +102,11 @@ TFMain::TFMain(AppState& state, QWidget* parent) : QWidget(parent), state_(state
   maker_link_->adjustSize();
   maker_link_->move(565, 436);
 
-  auto* Shape1 = new QFrame(this);
-  Shape1->setObjectName("Shape1");
+  auto* Shape1 = ui::named<QFrame>(this, "Shape1");
   Shape1->setFrameShape(QFrame::HLine);
   Shape1->setGeometry(10, 471, 674, 1);
 
-  Timer_Update = new QTimer(this);
-  Timer_Update->setObjectName("Timer_Update");
+  Timer_Update = ui::named<QTimer>(this, "Timer_Update");
   Timer_Update->setInterval(kFirstCheckMs);
   connect(Timer_Update, &QTimer::timeout, this, &TFMain::Timer_UpdateTimer);
 
@@ -120,16 +118,14 @@ TFMain::TFMain(AppState& state, QWidget* parent) : QWidget(parent), state_(state
 }
 
 QPushButton* TFMain::add_button(const char* name, int left, int top, int width, int height) {
-  auto* button = new QPushButton(this);
-  button->setObjectName(name);
+  auto* button = ui::named<QPushButton>(this, name);
   button->setGeometry(left, top, width, height);
   connect(button, &QPushButton::clicked, this, &TFMain::Btn_Click);
   return button;
 }
 
 QLabel* TFMain::add_label(const char* name, int left, int top) {
-  auto* label = new QLabel(this);
-  label->setObjectName(name);
+  auto* label = ui::named<QLabel>(this, name);
   label->move(left, top);
   return label;
 }

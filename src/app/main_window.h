@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
-#include "state/app_state.h"
 #include "compiler/compiler.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QLabel;
@@ -25,7 +25,7 @@ class LinkLabel;
 class TFMain : public QWidget, public ui::Captioned {
   Q_OBJECT
  public:
-  explicit TFMain(AppState& state, QWidget* parent = nullptr);
+  TFMain(AppState& state, QWidget* parent);
 
   AppState& state() { return state_; }
 

@@ -11,6 +11,7 @@
 #include "ui/button_panel.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -20,10 +21,8 @@ TFNew_Project::TFNew_Project(AppState& state, QWidget* parent) : QDialog(parent)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
   P_Title = new ui::TitlePanel(this);
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  E_New_Proj = new QLineEdit(this);
-  E_New_Proj->setObjectName("E_New_Proj");
+  Label1 = ui::named<QLabel>(this, "Label1");
+  E_New_Proj = ui::named<QLineEdit>(this, "E_New_Proj");
   E_New_Proj->installEventFilter(this);
 
   const ui::OkCancelPanel buttons = ui::make_ok_cancel_panel(this);

@@ -20,6 +20,8 @@ class TFNew_Project : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
   TFNew_Project(AppState& state, QWidget* parent);
+  // Shows the window modally; QDialog::Accepted when it was closed with OK.
+  int open_modal() { return exec(); }
   void Set_Lang() override;
 
  public slots:

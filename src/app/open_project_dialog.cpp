@@ -9,6 +9,7 @@
 #include "project/configurations.h"
 #include "ui/button_panel.h"
 #include "ui/dialog_frame.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -17,10 +18,8 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), stat
   setObjectName("TFOpenConf");
 
   P_Title = new ui::TitlePanel(this);
-  Label1 = new QLabel(this);
-  Label1->setObjectName("Label1");
-  ListBox1 = new QListWidget(this);
-  ListBox1->setObjectName("ListBox1");
+  Label1 = ui::named<QLabel>(this, "Label1");
+  ListBox1 = ui::named<QListWidget>(this, "ListBox1");
   ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
 
   const ui::OkCancelPanel buttons = ui::make_ok_cancel_panel(this);

@@ -23,6 +23,8 @@ class TFOpenConf : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
   TFOpenConf(AppState& state, QWidget* parent);
+  // Shows the window modally; QDialog::Accepted when it was closed with OK.
+  int open_modal() { return exec(); }
   void Set_Lang() override;
 
   // The chosen name; empty when the list is empty.

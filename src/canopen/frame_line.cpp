@@ -20,15 +20,6 @@ FrameLine default_frame_line(int number) {
   return frame;
 }
 
-std::vector<pugi::xml_node> child_elements(pugi::xml_node parent, std::size_t limit) {
-  std::vector<pugi::xml_node> elements;
-  for (pugi::xml_node child : parent.children()) {
-    if (elements.size() >= limit) break;
-    if (child.type() == pugi::node_element) elements.push_back(child);
-  }
-  return elements;
-}
-
 int list_choice(int value, int list_size) { return value >= 0 && value < list_size ? value : kNoChoice; }
 
 std::optional<FrameLine> read_frame_line(pugi::xml_node row, bool with_priority, int data_page_choices) {

@@ -36,9 +36,6 @@ FrameLine default_frame_line(int number);
 // The list position that shows `value`, or kNoChoice when the list has no such entry.
 int list_choice(int value, int list_size);
 
-// The first `limit` child elements of `parent`, in document order (comments and text skipped).
-std::vector<pugi::xml_node> child_elements(pugi::xml_node parent, std::size_t limit);
-
 // Reads one frame row. `with_priority` says whether the row's `Priority` is read at all.
 // Nothing when `Priority` (if read) or `DataPage` is missing or not an integer; the caller then
 // uses the frame's defaults. A missing PGN, SA or Mnemonic gives an empty text.

@@ -28,7 +28,7 @@ Status load_nodes(const std::filesystem::path& path, NodeGuardTable& table) {
   // A file with another root still holds the user's rows; keeping them in view means the next
   // save does not drop them unseen.
   if (!root) root = document->root();
-  const std::vector<pugi::xml_node> rows = child_elements(root, kGuardedNodeRows);
+  const std::vector<pugi::xml_node> rows = element_children(root, kGuardedNodeRows);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     for (const GuardedNodeColumn& column : kGuardedNodeColumns) {
       table.rows[i].*column.field = attribute(rows[i], column.attribute).value_or("");
@@ -42,7 +42,7 @@ Status load_frames(const std::filesystem::path& path, NodeGuardTable& table) {
   Result<XmlDocument> document = load_xml_file(path);
   if (!document) return document.error();
 
-  const std::vector<pugi::xml_node> rows = child_elements(document->element(kNodeGuardFramesRoot), kNodeGuardFrameCount);
+  const std::vector<pugi::xml_node> rows = element_children(document->element(kNodeGuardFramesRoot), kNodeGuardFrameCount);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (std::optional<FrameLine> line = read_frame_line(rows[i], true, kNodeGuardDataPageChoices)) {
       table.frames[i] = std::move(*line);

@@ -11,6 +11,7 @@
 #include "ui/column_grid.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -36,19 +37,17 @@ constexpr int kLineStep = 23;
 
 }  // namespace
 
-TFDefine_NodeGuard::TFDefine_NodeGuard(const Catalogue& catalogue, const ActiveConfiguration& active, QWidget* parent)
-    : QDialog(parent), catalogue_(catalogue), active_(active) {
+TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, QWidget* parent)
+    : QDialog(parent), catalogue_(state.catalogue), active_(state.active) {
   setObjectName("TFDefine_NodeGuard");
   setModal(true);
 
   P_Title = new ui::TitlePanel(this);
   P_Title->setGeometry(0, 0, kWidth, 69);
 
-  auto* Panel1 = new QFrame(this);
-  Panel1->setObjectName("Panel1");
+  auto* Panel1 = ui::named<QFrame>(this, "Panel1");
   Panel1->setGeometry(0, 69, kWidth, 28);
-  L_NG_J1939_Title1 = new QLabel(Panel1);
-  L_NG_J1939_Title1->setObjectName("L_NG_J1939_Title1");
+  L_NG_J1939_Title1 = ui::named<QLabel>(Panel1, "L_NG_J1939_Title1");
   L_NG_J1939_Title1->setGeometry(12, 5, kWidth - 24, 18);
 
   sga = new ui::ColumnGrid(this);
@@ -58,15 +57,12 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(const Catalogue& catalogue, const ActiveC
   sga->set_layout(kGuardedNodeRows, 40, columns);
   sga->horizontalHeader()->setStretchLastSection(true);
 
-  auto* Panel2 = new QFrame(this);
-  Panel2->setObjectName("Panel2");
+  auto* Panel2 = ui::named<QFrame>(this, "Panel2");
   Panel2->setGeometry(0, 292, kWidth, 159);
-  L_NG_J1939_Title2 = new QLabel(Panel2);
-  L_NG_J1939_Title2->setObjectName("L_NG_J1939_Title2");
+  L_NG_J1939_Title2 = ui::named<QLabel>(Panel2, "L_NG_J1939_Title2");
   L_NG_J1939_Title2->setGeometry(12, 2, kWidth - 24, 18);
   for (std::size_t c = 0; c < column_titles_.size(); ++c) {
-    column_titles_[c] = new QLabel(Panel2);
-    column_titles_[c]->setObjectName(kFrameColumns[c].name);
+    column_titles_[c] = ui::named<QLabel>(Panel2, kFrameColumns[c].name);
     column_titles_[c]->setGeometry(kFrameColumns[c].left, 22, kFrameColumns[c].width, 18);
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -77,12 +73,12 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(const Catalogue& catalogue, const ActiveC
     line.priority->setGeometry(kFrameColumns[0].left, top, kFrameColumns[0].width, kLineHeight);
     line.data_page = make_number_list(Panel2, ("CB_NG_J1939_DP" + n).c_str(), kNodeGuardDataPageChoices);
     line.data_page->setGeometry(kFrameColumns[1].left, top, kFrameColumns[1].width, kLineHeight);
-    line.pgn = make_edit(Panel2, ui::qs("E_NG_J1939_PGN" + n), kFrameColumns[2].left, top,
-                              kFrameColumns[2].width, kLineHeight);
-    line.sa = make_edit(Panel2, ui::qs("E_NG_J1939_SA" + n), kFrameColumns[3].left, top,
-                              kFrameColumns[3].width, kLineHeight);
-    line.mnemonic = make_edit(Panel2, ui::qs("E_NG_J1939_Mnemonic" + n), kFrameColumns[4].left, top,
-                              kFrameColumns[4].width, kLineHeight);
+    line.pgn = ui::named<QLineEdit>(Panel2, ui::qs("E_NG_J1939_PGN" + n),
+        {kFrameColumns[2].left, top, kFrameColumns[2].width, kLineHeight});
+    line.sa = ui::named<QLineEdit>(Panel2, ui::qs("E_NG_J1939_SA" + n),
+        {kFrameColumns[3].left, top, kFrameColumns[3].width, kLineHeight});
+    line.mnemonic = ui::named<QLineEdit>(Panel2, ui::qs("E_NG_J1939_Mnemonic" + n),
+        {kFrameColumns[4].left, top, kFrameColumns[4].width, kLineHeight});
   }
 
   const ButtonPanel buttons = add_button_panel(this, kWidth, kHeight);
@@ -128,7 +124,7 @@ bool TFDefine_NodeGuard::FormShow() {
   return true;
 }
 
-int TFDefine_NodeGuard::Execute() {
+int TFDefine_NodeGuard::open_modal() {
   if (!FormShow()) return QDialog::Rejected;
   return exec();
 }

@@ -7,9 +7,10 @@
 
 #include <QDialog>
 
-#include "canopen/frame_line_controls.h"
+#include "canopen/frame_line_window.h"
 #include "canopen/node_guard_table.h"
 #include "project/project_store.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QFrame;
@@ -26,14 +27,14 @@ class TitlePanel;
 class TFDefine_NodeGuard : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
-  TFDefine_NodeGuard(const Catalogue& catalogue, const ActiveConfiguration& active, QWidget* parent = nullptr);
+  TFDefine_NodeGuard(AppState& state, QWidget* parent);
 
   void Set_Lang() override;
   // Loads both files into the controls; false after an error box when one cannot be read, and
   // then the window must not open.
   bool FormShow();
   // Loads and runs the window modally; QDialog::Accepted only after a save.
-  int Execute();
+  int open_modal();
 
  public slots:
   void Btn_OKClick();

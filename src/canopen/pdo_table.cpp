@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/ascii_case.h"
 
 namespace brenvale {
 
@@ -39,12 +39,6 @@ constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(RpdoColumn::kCou
 constexpr int kKeyColumn = 0;  // COB-ID in both tables
 constexpr int kMaxCobId = 0x7FF;
 constexpr int kMaxSendTimer_ms = 1000000;
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
 std::optional<RowFailure> validate_transmit(const PdoTable& t) {
   auto cell = [&](int r, TpdoColumn c) -> const std::string& { return t.cells.cell(r, static_cast<int>(c)); };

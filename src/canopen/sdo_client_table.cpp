@@ -41,7 +41,7 @@ Result<SdoClientTable> load_sdo_client_table(const std::filesystem::path& path) 
   if (!document) return document.error();
 
   const std::vector<pugi::xml_node> rows =
-      child_elements(document->element(kSdoClientRoot), static_cast<std::size_t>(kSdoClientFrameCount));
+      element_children(document->element(kSdoClientRoot), static_cast<std::size_t>(kSdoClientFrameCount));
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const auto frame = static_cast<SdoClientFrame>(i);
     if (std::optional<FrameLine> line = read_frame_line(rows[i], sdo_frame_has_priority(frame), kSdoDataPageChoices)) {

@@ -8,6 +8,7 @@
 
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -59,9 +60,8 @@ constexpr int kLineHeight = 22;
 
 }  // namespace
 
-TFDefine_Client_SDO::TFDefine_Client_SDO(const Catalogue& catalogue, const ActiveConfiguration& active,
-                                         QWidget* parent)
-    : QDialog(parent), catalogue_(catalogue), active_(active) {
+TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, QWidget* parent)
+    : QDialog(parent), catalogue_(state.catalogue), active_(state.active) {
   setObjectName("TFDefine_Client_SDO");
   setModal(true);
 
@@ -69,16 +69,14 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(const Catalogue& catalogue, const Activ
   P_Title->setGeometry(0, 0, kWidth, 69);
 
   for (std::size_t c = 0; c < column_titles_.size(); ++c) {
-    column_titles_[c] = new QLabel(this);
-    column_titles_[c]->setObjectName(kColumns[c].name);
+    column_titles_[c] = ui::named<QLabel>(this, kColumns[c].name);
     column_titles_[c]->setGeometry(kColumns[c].left, kHeaderTop, kColumns[c].width, 18);
   }
 
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const LineNames& names = kLines[i];
     const int top = kFirstLineTop + static_cast<int>(i) * kLineStep;
-    row_titles_[i] = new QLabel(this);
-    row_titles_[i]->setObjectName(names.title);
+    row_titles_[i] = ui::named<QLabel>(this, names.title);
     row_titles_[i]->setGeometry(kTitleLeft, top, kTitleWidth, kLineHeight);
 
     FrameLineControls& line = lines_[i];
@@ -88,9 +86,9 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(const Catalogue& catalogue, const Activ
     }
     line.data_page = make_number_list(this, names.data_page, kSdoDataPageChoices);
     line.data_page->setGeometry(kColumns[1].left, top, kColumns[1].width, kLineHeight);
-    line.pgn = make_edit(this, names.pgn, kColumns[2].left, top, kColumns[2].width, kLineHeight);
-    line.sa = make_edit(this, names.sa, kColumns[3].left, top, kColumns[3].width, kLineHeight);
-    line.mnemonic = make_edit(this, names.mnemonic, kColumns[4].left, top, kColumns[4].width, kLineHeight);
+    line.pgn = ui::named<QLineEdit>(this, names.pgn, {kColumns[2].left, top, kColumns[2].width, kLineHeight});
+    line.sa = ui::named<QLineEdit>(this, names.sa, {kColumns[3].left, top, kColumns[3].width, kLineHeight});
+    line.mnemonic = ui::named<QLineEdit>(this, names.mnemonic, {kColumns[4].left, top, kColumns[4].width, kLineHeight});
   }
 
   const ButtonPanel buttons = add_button_panel(this, kWidth, kHeight);
@@ -124,7 +122,7 @@ bool TFDefine_Client_SDO::FormShow() {
   return true;
 }
 
-int TFDefine_Client_SDO::Execute() {
+int TFDefine_Client_SDO::open_modal() {
   if (!FormShow()) return QDialog::Rejected;
   return exec();
 }

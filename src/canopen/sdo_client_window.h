@@ -6,9 +6,10 @@
 
 #include <QDialog>
 
-#include "canopen/frame_line_controls.h"
+#include "canopen/frame_line_window.h"
 #include "canopen/sdo_client_table.h"
 #include "project/project_store.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QLabel;
@@ -23,14 +24,14 @@ class TitlePanel;
 class TFDefine_Client_SDO : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
-  TFDefine_Client_SDO(const Catalogue& catalogue, const ActiveConfiguration& active, QWidget* parent = nullptr);
+  TFDefine_Client_SDO(AppState& state, QWidget* parent);
 
   void Set_Lang() override;
   // Loads the file into the controls; false after an error box when the file cannot be read, and
   // then the window must not open.
   bool FormShow();
   // Loads and runs the window modally; QDialog::Accepted only after a save.
-  int Execute();
+  int open_modal();
 
  public slots:
   void Btn_OKClick();

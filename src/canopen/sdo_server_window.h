@@ -5,8 +5,8 @@
 
 #include <QDialog>
 
-#include "state/app_state.h"
 #include "canopen/sdo_server_table.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QComboBox;

@@ -8,7 +8,6 @@
 
 #include <CLI/CLI.hpp>
 
-#include "state/product.h"
 #include "cli/check_command.h"
 #include "cli/compile_command.h"
 #include "cli/decode_command.h"
@@ -17,6 +16,7 @@
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
 #include "cli/texts_command.h"
+#include "state/product.h"
 
 namespace brenvale::cli {
 

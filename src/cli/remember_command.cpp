@@ -4,8 +4,8 @@
 #include <iostream>
 #include <system_error>
 
-#include "state/app_settings.h"
 #include "project/project_store.h"
+#include "state/app_settings.h"
 
 namespace brenvale::cli {
 

@@ -39,6 +39,12 @@ namespace {
 namespace L = layout;
 namespace B = layout::bank_settings;
 
+// The order in which the bank pass reads the tables.
+constexpr TableFile kBankPassOrder[] = {
+    TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,         TableFile::kSdoWrite,
+    TableFile::kReceivePdos,   TableFile::kTransmitPdos,   TableFile::kNodeGuard,       TableFile::kNodeGuardFrames,
+    TableFile::kSdoClient,     TableFile::kSettings};
+
 // Carries the first conversion failure out of the nested row loops to the pass boundary.
 struct StrictFailure {
   Error error;
@@ -111,11 +117,13 @@ class SettingsReader {
   std::vector<Error>* collected_;
 };
 
-}  // namespace
-
-class BankPass::Impl {
+// Strict pass over the bank buffers. Writes its pre-sets and rows and leaves every other byte as
+// it was. A step fails on the first value it cannot convert; bytes written before stay written.
+// Given `collected`, the pass instead adds each such value's error to it, takes 0 for the value
+// and goes on, so that one pass names every value a compile would stop at.
+class BankPass {
  public:
-  Impl(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected)
+  BankPass(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected)
       : bank1_(bank1), bank2_(bank2), collected_(collected) {
     if (bank1.size() != L::kBankSize || bank2.size() != L::kBankSize) std::abort();
   }
@@ -167,7 +175,7 @@ class BankPass::Impl {
 
  private:
   std::vector<pugi::xml_node> rows() const {
-    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->root());
+    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->root());
   }
 
   std::size_t take(CompiledTable table, std::size_t rows, std::size_t capacity) {
@@ -369,23 +377,20 @@ class BankPass::Impl {
   FormFill fill_{};
 };
 
-BankPass::BankPass(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected)
-    : impl_(std::make_unique<Impl>(bank1, bank2, collected)) {}
-BankPass::~BankPass() = default;
-void BankPass::begin() { impl_->begin(); }
-Status BankPass::step(TableFile file, const XmlDocument* document, const std::filesystem::path& path) {
-  return impl_->step(file, document, path);
-}
-void BankPass::stamp(const LocalDateTime& when) { impl_->stamp(when); }
-const FormFill& BankPass::fill() const { return impl_->fill(); }
+}  // namespace
 
 Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents,
-                               const LocalDateTime& when) {
-  BankPass pass(bank1, bank2);
+                               const LocalDateTime& when, std::vector<Error>* collected) {
+  BankPass pass(bank1, bank2, collected);
   pass.begin();
   for (const TableFile file : kBankPassOrder) {
     Result<const XmlDocument*> document = documents.get(file);
-    if (!document) return document.error();
+    if (!document) {
+      // A file that cannot be parsed stops the compile, or is named and counts as missing.
+      if (collected == nullptr) return document.error();
+      collected->push_back(document.error());
+      document = static_cast<const XmlDocument*>(nullptr);
+    }
     if (Status done = pass.step(file, *document, documents.path(file)); !done) return done.error();
   }
   pass.stamp(when);

@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <vector>
 
 #include "compiler/byte_pack.h"
@@ -44,73 +43,23 @@ inline const TableFill& fill_of(const FormFill& fill, CompiledTable table) {
   return fill[static_cast<std::size_t>(table)];
 }
 
-// The bank pass reads the tables in this order and the image pass's table steps can follow it:
-// each image step only needs tables that come before it here, except the node-guarding and SDO
-// client steps, which need the enable settings of ParGen.xml.
-inline constexpr TableFile kBankPassOrder[] = {
-    TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,         TableFile::kSdoWrite,
-    TableFile::kReceivePdos,   TableFile::kTransmitPdos,   TableFile::kNodeGuard,       TableFile::kNodeGuardFrames,
-    TableFile::kSdoClient,     TableFile::kSettings};
-
-// Strict pass over the bank buffers. Writes its pre-sets and rows and leaves every other byte as
-// it was. A step fails on the first value it cannot convert; bytes written before stay written.
-// Given `collected`, the pass instead adds each such value's error to it, takes 0 for the value
-// and goes on, so that one pass names every value a compile would stop at.
-class BankPass {
- public:
-  BankPass(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected = nullptr);
-  ~BankPass();
-  BankPass(const BankPass&) = delete;
-  BankPass& operator=(const BankPass&) = delete;
-
-  // Pre-sets of the receive, SDO read and reserved ranges, at the start of every compile.
-  void begin();
-  // One table file (nullptr: the file does not exist), in kBankPassOrder.
-  Status step(TableFile file, const XmlDocument* document, const std::filesystem::path& path);
-  // The compile date and time, always.
-  void stamp(const LocalDateTime& when);
-  const FormFill& fill() const;
-
- private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
-// Lenient pass that rebuilds the whole configuration image; it never fails.
-class ImagePass {
- public:
-  explicit ImagePass(ByteSpan image);
-  ~ImagePass();
-  ImagePass(const ImagePass&) = delete;
-  ImagePass& operator=(const ImagePass&) = delete;
-
-  // Clears every table and resets the settings block to its defaults.
-  void begin();
-  // One table file (nullptr: the file does not exist). ParGen.xml must come before the
-  // node-guarding and SDO client files; the others in kBankPassOrder.
-  void step(TableFile file, const XmlDocument* document);
-  // The settings block checksum, last.
-  void finish();
-  const FormFill& fill() const;
-
- private:
-  class Impl;
-  std::unique_ptr<Impl> impl_;
-};
-
-// Both passes over the files of `documents`, each file parsed once: the bank pass first fails on
-// a file that cannot be parsed or a value it cannot convert, in which case the image is left
-// unspecified. On success `bank_fill` and `image_fill` say how many rows each form was offered.
-// Given `collected`, every such failure is added to it instead (a file that cannot be parsed then
-// counts as missing) and the passes run to their end.
+// The bank pass, then the image pass, over the files of `documents`, each file parsed once. The
+// bank pass writes its pre-sets and rows and leaves every other byte of the banks as it was; it
+// fails on a file that cannot be parsed or on the first value it cannot convert (bytes written
+// before stay written), and the image is then left unspecified. The image pass rebuilds the whole
+// image and never fails on a value. On success `bank_fill` and `image_fill` say how many rows each
+// form was offered. Given `collected`, every such failure is added to it instead (a file that
+// cannot be parsed then counts as missing, a value that cannot be converted as 0) and the passes
+// run to their end.
 Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocuments& documents,
                   const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill,
                   std::vector<Error>* collected = nullptr);
 
-// Each pass on its own, reading the files in its own order.
+// Each pass on its own. The image pass reads ParGen.xml first; a file it cannot parse fails it,
+// or counts as missing when `unparsed_as_missing`.
 Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents,
-                               const LocalDateTime& when);
-Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents);
+                               const LocalDateTime& when, std::vector<Error>* collected = nullptr);
+Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents, bool unparsed_as_missing = false);
 
 // The object size of a size code: 0 gives 4 bytes, 1 gives 2 bytes, anything else 1 byte.
 inline std::uint32_t object_size(std::int32_t size_code) {

@@ -1,15 +1,14 @@
 #include "compiler/compiler.h"
 
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
-#include "settings/update_path.h"
 #include "compiler/compile_passes.h"
 #include "compiler/project_documents.h"
 #include "project/atomic_file.h"
+#include "settings/update_path.h"
 
 namespace brenvale {
 
@@ -83,41 +82,13 @@ bool receives_image(ProjectDocuments& documents) {
 Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocuments& documents,
                   const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill,
                   std::vector<Error>* collected) {
-  BankPass bank(bank1, bank2, collected);
-  ImagePass configuration(image);
-  bank.begin();
-  configuration.begin();
-  // A file that cannot be parsed stops the compile, or is named and counts as missing.
-  const auto parsed = [&](TableFile file) -> Result<const XmlDocument*> {
-    Result<const XmlDocument*> document = documents.get(file);
-    if (document || collected == nullptr) return document;
-    collected->push_back(document.error());
-    return static_cast<const XmlDocument*>(nullptr);
-  };
-  for (const TableFile file : kBankPassOrder) {
-    Result<const XmlDocument*> document = parsed(file);
-    if (!document) return document.error();
-    if (Status done = bank.step(file, *document, documents.path(file)); !done) return done.error();
-    // The image needs ParGen.xml before the node-guarding and SDO client files; every other file
-    // is done with once both passes have read it, and its parse is freed at once.
-    const bool needs_settings = file == TableFile::kNodeGuard || file == TableFile::kNodeGuardFrames ||
-                                file == TableFile::kSdoClient;
-    if (needs_settings) continue;
-    configuration.step(file, *document);
-    if (file != TableFile::kSettings) documents.release(file);
-  }
-  bank.stamp(when);
-  for (const TableFile file : {TableFile::kNodeGuard, TableFile::kNodeGuardFrames, TableFile::kSdoClient}) {
-    Result<const XmlDocument*> document = documents.get(file);
-    if (!document) {
-      if (collected == nullptr) return document.error();
-      document = static_cast<const XmlDocument*>(nullptr);  // named already by the bank pass
-    }
-    configuration.step(file, *document);
-  }
-  configuration.finish();
-  bank_fill = bank.fill();
-  image_fill = configuration.fill();
+  Result<FormFill> banks = run_bank_pass(bank1, bank2, documents, when, collected);
+  if (!banks) return banks.error();
+  // Every file the bank pass could parse is still held, so the image pass parses none again.
+  Result<FormFill> configuration = run_image_pass(image, documents, collected != nullptr);
+  if (!configuration) return configuration.error();
+  bank_fill = *banks;
+  image_fill = *configuration;
   return ok_status();
 }
 
@@ -200,45 +171,22 @@ std::string bank_dump_text(ConstByteSpan bank1, ConstByteSpan bank2) {
   static constexpr std::size_t kBytesPerLine = 16;
   static constexpr std::string_view kIndent = "                 ";
   static_assert(kIndent.size() == 17);
-  static constexpr std::string_view kHead = "#pragma CONST_SEG SEGMENT0\r\n";
-  static constexpr std::string_view kTail = "#pragma CONST_SEG DEFAULT\r\n";
-  static constexpr std::size_t kLineMax = 24 + 6 * kBytesPerLine + 4;
-  // " 0xHH," of every byte value, padded to 8 bytes.
-  static constexpr auto kCells = [] {
-    std::array<std::array<char, 8>, 256> cells{};
-    for (std::size_t b = 0; b < cells.size(); ++b) {
-      cells[b] = {' ', '0', 'x', kHex[b >> 4], kHex[b & 0x0F], ',', '\0', '\0'};
-    }
-    return cells;
-  }();
-
-  std::string text(kHead.size() + kTail.size() + 2 * (layout::kBankSize / kBytesPerLine) * kLineMax + 8, '\0');
-  char* out = text.data();
-  const auto put = [&out](std::string_view piece) {
-    std::memcpy(out, piece.data(), piece.size());
-    out += piece.size();
-  };
-  put(kHead);
-  const auto dump = [&](ConstByteSpan bank, std::string_view opening) {
-    for (std::size_t at = 0; at < bank.size(); at += kBytesPerLine) {
-      put(at == 0 ? opening : kIndent);
-      for (std::size_t k = 0; k < kBytesPerLine; ++k) {
-        // One 8-byte store per cell; its last two bytes are overwritten by what follows.
-        std::memcpy(out, kCells[bank[at + k]].data(), 8);
-        out += 6;
-      }
-      if (at + kBytesPerLine == bank.size()) {
-        --out;  // the last byte closes the array instead of a comma; an empty line follows
-        put("};\r\n\r\n");
+  std::string text = "#pragma CONST_SEG SEGMENT0\r\n";
+  text.reserve(2 * (bank1.size() / kBytesPerLine) * (kIndent.size() + 6 * kBytesPerLine + 2) + 128);
+  const auto dump = [&text](ConstByteSpan bank, std::string_view opening) {
+    for (std::size_t at = 0; at < bank.size(); ++at) {
+      if (at % kBytesPerLine == 0) text += at == 0 ? opening : kIndent;
+      text += {' ', '0', 'x', kHex[bank[at] >> 4], kHex[bank[at] & 0x0F]};
+      if (at + 1 == bank.size()) {
+        text += "};\r\n\r\n";  // the last byte closes the array instead of a comma; an empty line follows
       } else {
-        put("\r\n");
+        text += at % kBytesPerLine == kBytesPerLine - 1 ? ",\r\n" : ",";
       }
     }
   };
   dump(bank1, "const char Bank1 [] = {");
   dump(bank2, "const char Bank2 [] = {");
-  put(kTail);
-  text.resize(static_cast<std::size_t>(out - text.data()));
+  text += "#pragma CONST_SEG DEFAULT\r\n";
   return text;
 }
 

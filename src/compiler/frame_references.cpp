@@ -20,7 +20,7 @@ FrameReferenceReport find_dangling_frame_references(const ConfigFiles& files) {
       return std::nullopt;
     }
     if (*document == nullptr) return std::vector<pugi::xml_node>{};
-    return element_rows((*document)->root());
+    return element_children((*document)->root());
   };
 
   struct Link {

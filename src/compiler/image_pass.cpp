@@ -52,11 +52,10 @@ namespace P = layout::tpdo_record;
 namespace Q = layout::rpdo_record;
 namespace G = layout::node_guard_record;
 
-}  // namespace
-
-class ImagePass::Impl {
+// Lenient pass that rebuilds the whole configuration image; it never fails.
+class ImagePass {
  public:
-  explicit Impl(ByteSpan image)
+  explicit ImagePass(ByteSpan image)
       : image_(image), settings_(image.subspan(L::kSettings.offset, L::kSettings.record_size)) {
     if (image.size() != L::kImageSize) std::abort();
   }
@@ -185,7 +184,7 @@ class ImagePass::Impl {
   }
 
   std::vector<pugi::xml_node> rows() const {
-    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->root());
+    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->root());
   }
 
   // Receive frame record (16 bytes):
@@ -347,7 +346,7 @@ class ImagePass::Impl {
 
   // The rows under the root element of this name; none when the document has no such root.
   std::vector<pugi::xml_node> named_rows(const char* root_name) const {
-    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->element(root_name));
+    return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->element(root_name));
   }
 
   // Node-guarding record (4 bytes): 0 u8 node ID, 1 u8 life time factor, 2 u16 guard time.
@@ -398,14 +397,9 @@ class ImagePass::Impl {
   std::vector<std::uint16_t> receive_offsets_;
 };
 
-ImagePass::ImagePass(ByteSpan image) : impl_(std::make_unique<Impl>(image)) {}
-ImagePass::~ImagePass() = default;
-void ImagePass::begin() { impl_->begin(); }
-void ImagePass::step(TableFile file, const XmlDocument* document) { impl_->step(file, document); }
-void ImagePass::finish() { impl_->finish(); }
-const FormFill& ImagePass::fill() const { return impl_->fill(); }
+}  // namespace
 
-Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents) {
+Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents, bool unparsed_as_missing) {
   // Its own order: the settings first, then the tables.
   static constexpr TableFile kOrder[] = {
       TableFile::kSettings, TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,
@@ -415,7 +409,10 @@ Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents) {
   pass.begin();
   for (const TableFile file : kOrder) {
     Result<const XmlDocument*> document = documents.get(file);
-    if (!document) return document.error();
+    if (!document) {
+      if (!unparsed_as_missing) return document.error();
+      document = static_cast<const XmlDocument*>(nullptr);
+    }
     pass.step(file, *document);
   }
   pass.finish();

@@ -43,12 +43,4 @@ Result<const XmlDocument*> ProjectDocuments::get(TableFile which) {
   return static_cast<const XmlDocument*>(&*slot.document);
 }
 
-std::vector<pugi::xml_node> element_rows(pugi::xml_node root) {
-  std::vector<pugi::xml_node> rows;
-  for (pugi::xml_node child : root.children()) {
-    if (child.type() == pugi::node_element) rows.push_back(child);
-  }
-  return rows;
-}
-
 }  // namespace brenvale

@@ -41,8 +41,6 @@ class ProjectDocuments {
   // The parsed file; nullptr when the file does not exist; an error naming the file, line and
   // column when it exists but cannot be read or parsed (the same error on every call).
   Result<const XmlDocument*> get(TableFile which);
-  // Frees a parsed file that no step needs any more; a later get() parses it again.
-  void release(TableFile which) { slots_[static_cast<std::size_t>(which)] = Slot{}; }
   std::filesystem::path path(TableFile which) const { return table_file_path(files_, which); }
   const ConfigFiles& files() const { return files_; }
 
@@ -56,8 +54,5 @@ class ProjectDocuments {
   ConfigFiles files_;
   std::array<Slot, static_cast<std::size_t>(TableFile::kCount)> slots_;
 };
-
-// The rows of a table: the child elements of `root`, in document order.
-std::vector<pugi::xml_node> element_rows(pugi::xml_node root);
 
 }  // namespace brenvale

@@ -32,10 +32,7 @@ std::optional<XmlDocument> load_if_present(const std::filesystem::path& path, st
 template <typename Visit>
 void for_each_row(pugi::xml_node root, Visit visit) {
   int row = 0;
-  for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
-    if (node.type() != pugi::node_element) continue;
-    visit(node, ++row);
-  }
+  for (pugi::xml_node node : element_children(root)) visit(node, ++row);
 }
 
 const char* size_text(std::uint8_t code) {

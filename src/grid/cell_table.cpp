@@ -56,14 +56,6 @@ void CellTable::delete_row(int row) {
   std::fill(cells_.end() - static_cast<std::ptrdiff_t>(width), cells_.end(), std::string());
 }
 
-std::vector<pugi::xml_node> element_children(pugi::xml_node node) {
-  std::vector<pugi::xml_node> rows;
-  for (pugi::xml_node child : node.children()) {
-    if (child.type() == pugi::node_element) rows.push_back(child);
-  }
-  return rows;
-}
-
 std::optional<int> frame_number_of_choice(std::string_view choice) {
   const std::size_t semicolon = choice.find(';');
   if (semicolon == std::string_view::npos) return std::nullopt;

@@ -114,9 +114,6 @@ class CellTable {
   std::vector<std::string> cells_;
 };
 
-// The element children of a node, the rows of a table file whatever their names.
-std::vector<pugi::xml_node> element_children(pugi::xml_node node);
-
 // The frame number stored for a chosen frame: the text before the first ";" as an integer when it
 // is greater than 0.
 std::optional<int> frame_number_of_choice(std::string_view choice);

@@ -7,6 +7,7 @@
 #include "ui/column_grid.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -26,8 +27,7 @@ ui::GridEditor grid_editor(CellEditor editor) {
 }
 
 QPushButton* add_button(QWidget* parent, QHBoxLayout* row, const char* name) {
-  auto* button = new QPushButton(parent);
-  button->setObjectName(name);
+  auto* button = ui::named<QPushButton>(parent, name);
   button->setMinimumWidth(90);
   row->addWidget(button);
   return button;
@@ -42,8 +42,7 @@ TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Cap
   sga = new ui::ColumnGrid(this);
   sga->setObjectName("sga");
 
-  auto* P_Button = new QWidget(this);
-  P_Button->setObjectName("P_Button");
+  auto* P_Button = ui::named<QWidget>(this, "P_Button");
   auto* buttons = new QHBoxLayout(P_Button);
   buttons->setContentsMargins(8, 6, 8, 6);
   Btn_OK = add_button(P_Button, buttons, "Btn_OK");

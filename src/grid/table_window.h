@@ -10,9 +10,9 @@
 
 #include <QDialog>
 
-#include "state/app_state.h"
 #include "grid/cell_table.h"
 #include "project/result.h"
+#include "state/app_state.h"
 #include "ui/captioned.h"
 
 class QPushButton;

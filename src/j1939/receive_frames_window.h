@@ -1,8 +1,8 @@
 // The window over the receive frames table: the J1939 parameter groups the converter received.
 #pragma once
 
-#include "j1939/receive_frames.h"
 #include "grid/table_window.h"
+#include "j1939/receive_frames.h"
 
 namespace brenvale {
 

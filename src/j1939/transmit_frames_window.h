@@ -1,8 +1,8 @@
 // The window over the transmit frames table: the J1939 parameter groups the converter sent.
 #pragma once
 
-#include "j1939/transmit_frames.h"
 #include "grid/table_window.h"
+#include "j1939/transmit_frames.h"
 
 namespace brenvale {
 

@@ -10,6 +10,7 @@
 #include "ui/dialog_frame.h"
 #include "ui/glyphs.h"
 #include "ui/link_label.h"
+#include "ui/named.h"
 
 namespace brenvale {
 
@@ -36,13 +37,12 @@ QString web_address() {
 
 }  // namespace
 
-TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
+TFAbout::TFAbout(AppState& /*state*/, QWidget* parent) : QDialog(parent) {
   setObjectName("TFAbout");
   setWindowTitle("About...");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
-  Image2 = new QLabel(this);
-  Image2->setObjectName("Image2");
+  Image2 = ui::named<QLabel>(this, "Image2");
   Image2->setGeometry(32, 24, 81, 81);
   Image2->setPixmap(maker_logo());
   Image2->setCursor(Qt::PointingHandCursor);

@@ -8,6 +8,8 @@ class QLabel;
 
 namespace brenvale {
 
+struct AppState;
+
 namespace ui {
 class LinkLabel;
 }
@@ -15,7 +17,10 @@ class LinkLabel;
 class TFAbout : public QDialog {
   Q_OBJECT
  public:
-  explicit TFAbout(QWidget* parent);
+  // The about texts are fixed English; the state is taken for the one shape of every window.
+  TFAbout(AppState& state, QWidget* parent);
+  // Shows the window modally.
+  int open_modal() { return exec(); }
 
  public slots:
   void Label4Click();

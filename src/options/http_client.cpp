@@ -30,8 +30,9 @@ std::size_t collect(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 // libcurl is opened on the first request, not linked: with the TLS, Kerberos and LDAP libraries
-// it pulls in, loading it takes several times as long as the rest of the program's start, and
-// most runs never ask the maker's server.
+// it pulls in, loading it costs about 9 ms (a program that only opens libcurl.so.4 started in a
+// median 13.0 ms against 3.9 ms without, 40 alternating runs), and most runs never ask the
+// maker's server.
 struct CurlLibrary {
   decltype(&curl_global_init) global_init;
   decltype(&curl_easy_init) easy_init;
@@ -80,6 +81,8 @@ struct ListDeleter {
 };
 
 }  // namespace
+
+bool http_library_opens() { return curl_library() != nullptr; }
 
 std::optional<std::string> http_get(const std::string& url, const HttpRequestLimits& limits) {
   const CurlLibrary* const lib = curl_library();

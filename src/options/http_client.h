@@ -21,4 +21,8 @@ struct HttpRequestLimits {
 // http or https.
 std::optional<std::string> http_get(const std::string& url, const HttpRequestLimits& limits = {});
 
+// Whether libcurl.so.4 opens and gives every function the requests use; without it every request
+// fails before it is sent.
+bool http_library_opens();
+
 }  // namespace brenvale

@@ -9,12 +9,13 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "state/product.h"
 #include "options/language_list.h"
+#include "state/product.h"
 #include "ui/button_panel.h"
 #include "ui/dialog_frame.h"
 #include "ui/link_label.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -30,54 +31,44 @@ TFSoftOptions::TFSoftOptions(AppState& state, QWidget* parent) : QDialog(parent)
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 
   P_Title = new ui::TitlePanel(this);
-  PC_Options = new QTabWidget(this);
-  PC_Options->setObjectName("PC_Options");
+  PC_Options = ui::named<QTabWidget>(this, "PC_Options");
 
   // Language page: the language in use, six slot_entries in two columns, the page line and buttons.
   TS_Language = new QWidget;
   TS_Language->setObjectName("TS_Language");
-  L_Sel_Lang = new QLabel(TS_Language);
-  L_Sel_Lang->setObjectName("L_Sel_Lang");
+  L_Sel_Lang = ui::named<QLabel>(TS_Language, "L_Sel_Lang");
   L_Sel_Lang->setGeometry(16, 6, 460, 20);
   for (int k = 0; k < kLanguagesPerPage; ++k) {
     const int column = k / 3;
     const int row = k % 3;
     const int left = 24 + column * 230;
     const int top = 28 + row * 50;
-    I_L[k] = new QLabel(TS_Language);
-    I_L[k]->setObjectName(QString("I_L%1").arg(k + 1));
+    I_L[k] = ui::named<QLabel>(TS_Language, QString("I_L%1").arg(k + 1));
     I_L[k]->setGeometry(left, top, kFlagSize, kFlagSize);
     I_L[k]->setAlignment(Qt::AlignCenter);
     I_L[k]->setCursor(Qt::PointingHandCursor);
     I_L[k]->installEventFilter(this);
-    L_L[k] = new QLabel(TS_Language);
-    L_L[k]->setObjectName(QString("L_L%1").arg(k + 1));
+    L_L[k] = ui::named<QLabel>(TS_Language, QString("L_L%1").arg(k + 1));
     L_L[k]->setGeometry(left + kFlagSize + 10, top + 14, 160, 20);
     L_L[k]->setCursor(Qt::PointingHandCursor);
     L_L[k]->installEventFilter(this);
   }
-  L_Page_Lang = new QLabel(TS_Language);
-  L_Page_Lang->setObjectName("L_Page_Lang");
+  L_Page_Lang = ui::named<QLabel>(TS_Language, "L_Page_Lang");
   L_Page_Lang->setAlignment(Qt::AlignCenter);
   L_Page_Lang->setGeometry(140, 182, 200, 26);
-  Btn_Prev = new QPushButton(TS_Language);
-  Btn_Prev->setObjectName("Btn_Prev");
+  Btn_Prev = ui::named<QPushButton>(TS_Language, "Btn_Prev");
   Btn_Prev->setGeometry(16, 180, 100, 28);
-  Btn_Next = new QPushButton(TS_Language);
-  Btn_Next->setObjectName("Btn_Next");
+  Btn_Next = ui::named<QPushButton>(TS_Language, "Btn_Next");
   Btn_Next->setGeometry(374, 180, 100, 28);
 
   // Connection page.
   TS_Con_Options = new QWidget;
   TS_Con_Options->setObjectName("TS_Con_Options");
-  CB_En_Con = new QCheckBox(TS_Con_Options);
-  CB_En_Con->setObjectName("CB_En_Con");
+  CB_En_Con = ui::named<QCheckBox>(TS_Con_Options, "CB_En_Con");
   CB_En_Con->setGeometry(16, 16, 440, 22);
-  CB_Update = new QCheckBox(TS_Con_Options);
-  CB_Update->setObjectName("CB_Update");
+  CB_Update = ui::named<QCheckBox>(TS_Con_Options, "CB_Update");
   CB_Update->setGeometry(40, 44, 420, 22);
-  Btn_Check_Update = new QPushButton(TS_Con_Options);
-  Btn_Check_Update->setObjectName("Btn_Check_Update");
+  Btn_Check_Update = ui::named<QPushButton>(TS_Con_Options, "Btn_Check_Update");
   Btn_Check_Update->setGeometry(16, 84, 220, 32);
   LL_Check_Update = new ui::LinkLabel(TS_Con_Options);
   LL_Check_Update->setObjectName("LL_Check_Update");
@@ -239,11 +230,11 @@ void TFSoftOptions::Update_CheckBox() {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-  const bool newer = version_check_ && version_check_();
-  if (newer) {
+  const VersionAnswer answer = version_check_ ? version_check_() : VersionAnswer::kNotNewer;
+  if (answer == VersionAnswer::kNewer) {
     LL_Check_Update->set_link(text(203), ui::qs(maker_download_page()));
   } else {
-    LL_Check_Update->set_plain(text(204));
+    LL_Check_Update->set_plain(text(answer == VersionAnswer::kNoHttpLibrary ? 1230 : 204));
   }
   LL_Check_Update->show();
 }

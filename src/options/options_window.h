@@ -10,6 +10,7 @@
 
 #include <QDialog>
 
+#include "options/version_check.h"
 #include "state/app_state.h"
 #include "ui/captioned.h"
 
@@ -30,11 +31,13 @@ class TFSoftOptions : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
   TFSoftOptions(AppState& state, QWidget* parent);
+  // Shows the window modally; QDialog::Accepted when it was closed with OK.
+  int open_modal() { return exec(); }
 
   void Set_Lang() override;
 
   // The version check behind "Check Available Update"; true when a newer version exists.
-  void set_version_check(std::function<bool()> check) { version_check_ = std::move(check); }
+  void set_version_check(std::function<VersionAnswer()> check) { version_check_ = std::move(check); }
   // Re-captions every window after a language change.
   void set_change_language(std::function<void()> recaption) { change_language_ = std::move(recaption); }
 
@@ -61,7 +64,7 @@ class TFSoftOptions : public QDialog, public ui::Captioned {
   QString text(int index) const;
 
   AppState& state_;
-  std::function<bool()> version_check_;
+  std::function<VersionAnswer()> version_check_;
   std::function<void()> change_language_;
   std::vector<std::string> sl_languages_;
   int show_page_ = 1;

@@ -63,4 +63,11 @@ bool check_version(const std::string& server, const HttpRequestLimits& limits) {
 
 bool check_version() { return check_version(maker_server()); }
 
+VersionAnswer ask_version(bool http_library, const std::string& server, const HttpRequestLimits& limits) {
+  if (!http_library) return VersionAnswer::kNoHttpLibrary;
+  return check_version(server, limits) ? VersionAnswer::kNewer : VersionAnswer::kNotNewer;
+}
+
+VersionAnswer ask_version() { return ask_version(http_library_opens(), maker_server()); }
+
 }  // namespace brenvale

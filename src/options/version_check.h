@@ -28,4 +28,11 @@ bool check_version(const std::string& server, const HttpRequestLimits& limits = 
 // The same on the maker's server.
 bool check_version();
 
+// The answer of the options window's manual check, which tells a missing libcurl.so.4 apart from
+// "no newer version": without the library no request is made, and the user must learn why.
+enum class VersionAnswer { kNotNewer, kNewer, kNoHttpLibrary };
+VersionAnswer ask_version(bool http_library, const std::string& server, const HttpRequestLimits& limits = {});
+// The same on the maker's server, with the library this process can open.
+VersionAnswer ask_version();
+
 }  // namespace brenvale

@@ -2,18 +2,9 @@
 
 #include <algorithm>
 
+#include "text/ascii_case.h"
+
 namespace brenvale {
-
-namespace {
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ascii_case(const std::string& a, const std::string& b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
-}  // namespace
 
 CreateResult create_configuration(ActiveConfiguration& active, const std::string& name) {
   if (name.empty()) return CreateResult::kEmptyName;
@@ -44,7 +35,7 @@ std::vector<std::string> list_configurations(const AppFolders& folders) {
 
 int find_configuration(const std::vector<std::string>& names, const std::string& name) {
   for (std::size_t i = 0; i < names.size(); ++i) {
-    if (equal_ascii_case(names[i], name)) return static_cast<int>(i);
+    if (equal_ignoring_case(names[i], name)) return static_cast<int>(i);
   }
   return -1;
 }

@@ -96,6 +96,15 @@ std::optional<std::string> child_text(pugi::xml_node node, const char* name) {
   return std::string(child.text().get());
 }
 
+std::vector<pugi::xml_node> element_children(pugi::xml_node parent, std::size_t limit) {
+  std::vector<pugi::xml_node> elements;
+  for (pugi::xml_node child : parent.children()) {
+    if (elements.size() >= limit) break;
+    if (child.type() == pugi::node_element) elements.push_back(child);
+  }
+  return elements;
+}
+
 RowAttributes::RowAttributes(pugi::xml_node row) {
   std::size_t count = 0;
   pugi::xml_attribute a = row.first_attribute();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -46,6 +47,9 @@ Result<XmlDocument> parse_xml_text(std::string_view text, const std::string& nam
 std::optional<std::string> attribute(pugi::xml_node node, const char* name);
 // The text of the first child element with this name; nothing when there is no such child.
 std::optional<std::string> child_text(pugi::xml_node node, const char* name);
+// The first `limit` child elements of `parent` in document order, comments and text skipped:
+// the rows of a table file, whatever their names.
+std::vector<pugi::xml_node> element_children(pugi::xml_node parent, std::size_t limit = SIZE_MAX);
 
 // The attributes of one row, read once, for many lookups by name. As with pugixml's
 // attribute(name), the first attribute of a name counts; the lookups compare the first

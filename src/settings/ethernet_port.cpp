@@ -1,24 +1,13 @@
 #include "settings/ethernet_port.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 #include <string_view>
 
 #include "project/xml_table.h"
+#include "text/ascii_case.h"
 
 namespace brenvale {
-
-namespace {
-
-bool equal_ignoring_case(std::string_view a, const char* b) {
-  const std::string_view bv(b);
-  return a.size() == bv.size() && std::equal(a.begin(), a.end(), bv.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
-
-}  // namespace
 
 EthernetPort device_text_port(std::string_view device) {
   if (equal_ignoring_case(device, kDeviceWithPort)) return EthernetPort::kWithPort;

@@ -19,7 +19,9 @@
 #include "settings/ethernet_port.h"
 #include "ui/button_panel.h"
 #include "ui/dialog_frame.h"
+#include "ui/dot_key.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 
 namespace brenvale {
@@ -57,14 +59,14 @@ constexpr S kEthernetAddressSettings[12] = {S::kEthernetIp1,  S::kEthernetIp2,  
 
 }  // namespace
 
-TFParGen2::TFParGen2(const Catalogue& catalogue, QWidget* parent) : QDialog(parent), catalogue_(catalogue) {
+TFParGen2::TFParGen2(AppState& state, QWidget* parent)
+    : QDialog(parent), catalogue_(state.catalogue), active_(state.active) {
   setObjectName("TFParGen2");
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   P_Title = new ui::TitlePanel(this);
 
-  CPG = new QScrollArea(this);
-  CPG->setObjectName("CPG");
+  CPG = ui::named<QScrollArea>(this, "CPG");
   CPG->setWidgetResizable(true);
   CPG->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   group_ = new QWidget;
@@ -116,10 +118,8 @@ TFParGen2::TFParGen2(const Catalogue& catalogue, QWidget* parent) : QDialog(pare
 
 void TFParGen2::build_panel(SettingsPanel which, const char* name) {
   Panel& panel = panels_[at(which)];
-  panel.frame = new QWidget(group_);
-  panel.frame->setObjectName(name);
-  panel.header = new QToolButton(panel.frame);
-  panel.header->setObjectName(QString(name) + "_Header");
+  panel.frame = ui::named<QWidget>(group_, name);
+  panel.header = ui::named<QToolButton>(panel.frame, QString(name) + "_Header");
   panel.header->setCheckable(true);
   panel.header->setChecked(true);
   panel.header->setArrowType(Qt::DownArrow);
@@ -130,8 +130,7 @@ void TFParGen2::build_panel(SettingsPanel which, const char* name) {
   QFont bold = panel.header->font();
   bold.setBold(true);
   panel.header->setFont(bold);
-  panel.body = new QWidget(panel.frame);
-  panel.body->setObjectName(QString(name) + "_Body");
+  panel.body = ui::named<QWidget>(panel.frame, QString(name) + "_Body");
   auto* layout = new QVBoxLayout(panel.frame);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -151,31 +150,27 @@ QWidget* TFParGen2::add_row(SettingsRow row) {
 }
 
 QLabel* TFParGen2::add_label(QWidget* row, const char* name, int left, int width) {
-  auto* label = new QLabel(row);
-  label->setObjectName(name);
+  auto* label = ui::named<QLabel>(row, name);
   label->setGeometry(left, 0, width, kRowHeight);
   return label;
 }
 
 QLineEdit* TFParGen2::add_edit(QWidget* row, const char* name, Setting setting, int left, int width) {
-  auto* edit = new QLineEdit(row);
-  edit->setObjectName(name);
+  auto* edit = ui::named<QLineEdit>(row, name);
   edit->setGeometry(left, 1, width, kRowHeight - 2);
   edits_[at(setting)] = edit;
   return edit;
 }
 
 QCheckBox* TFParGen2::add_check(QWidget* row, const char* name, Setting setting, int left, int width) {
-  auto* check = new QCheckBox(row);
-  check->setObjectName(name);
+  auto* check = ui::named<QCheckBox>(row, name);
   check->setGeometry(left, 0, width, kRowHeight);
   checks_[at(setting)] = check;
   return check;
 }
 
 QComboBox* TFParGen2::add_combo(QWidget* row, const char* name, int left, int width) {
-  auto* combo = new QComboBox(row);
-  combo->setObjectName(name);
+  auto* combo = ui::named<QComboBox>(row, name);
   combo->setGeometry(left, 0, width, kRowHeight);
   return combo;
 }
@@ -259,7 +254,6 @@ void TFParGen2::build_rows() {
       const int index = line * 4 + byte;
       const int left = 140 + byte * 56;
       QLineEdit* edit = add_edit(row, kEditNames[index], kEthernetAddressSettings[index], left, 42);
-      edit->installEventFilter(this);
       ethernet_edits_[static_cast<std::size_t>(index)] = edit;
       if (byte < 3) {
         auto* dot = new QLabel(".", row);
@@ -268,6 +262,7 @@ void TFParGen2::build_rows() {
       }
     }
   }
+  ui::move_on_dot(this, {ethernet_edits_.begin(), ethernet_edits_.end()});
 }
 
 void TFParGen2::Set_Lang() {
@@ -388,8 +383,8 @@ void TFParGen2::Aggiorna_Layout() {
   }
 }
 
-bool TFParGen2::FormShow(const ConfigFiles& files) {
-  par_gen_ = files.par_gen();
+bool TFParGen2::FormShow() {
+  par_gen_ = active_.files().par_gen();
   Result<SettingsRecord> record = load_settings(par_gen_);
   if (!record) {
     ui::error_box(isVisible() || !parentWidget() ? this : parentWidget(), ui::qs(record.error().message));
@@ -401,8 +396,8 @@ bool TFParGen2::FormShow(const ConfigFiles& files) {
   return true;
 }
 
-int TFParGen2::open_for(const ConfigFiles& files) {
-  if (!FormShow(files)) return QDialog::Rejected;
+int TFParGen2::open_modal() {
+  if (!FormShow()) return QDialog::Rejected;
   return exec();
 }
 
@@ -439,17 +434,6 @@ bool TFParGen2::eventFilter(QObject* watched, QEvent* event) {
     wheel_rest_ -= notches * QWheelEvent::DefaultDeltasPerStep;
     scroll_group(notches);
     return true;
-  }
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == ".") {
-    for (std::size_t i = 0; i < ethernet_edits_.size(); ++i) {
-      if (watched != ethernet_edits_[i]) continue;
-      // The dot ends an address byte: never typed, the next byte edit takes over.
-      if (i + 1 < ethernet_edits_.size()) {
-        QLineEdit* next = ethernet_edits_[i + 1];
-        if (next->isVisible() && next->isEnabled()) next->setFocus(Qt::TabFocusReason);
-      }
-      return true;
-    }
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -13,6 +13,7 @@
 #include "project/project_store.h"
 #include "settings/settings_record.h"
 #include "settings/settings_rules.h"
+#include "state/app_state.h"
 #include "text/catalogue.h"
 #include "ui/captioned.h"
 
@@ -33,14 +34,14 @@ class TitlePanel;
 class TFParGen2 : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
-  TFParGen2(const Catalogue& catalogue, QWidget* parent);
+  TFParGen2(AppState& state, QWidget* parent);
 
-  // Opens the window modally for this configuration. A ParGen.xml that cannot be read is shown
+  // Opens the window modally for the active configuration. A ParGen.xml that cannot be read is shown
   // in an error box and the window does not open. Returns QDialog::Accepted after a save.
-  int open_for(const ConfigFiles& files);
+  int open_modal();
   // Loads ParGen.xml into the controls and lays them out, without showing the window; false
   // (after the error box) when the file cannot be read.
-  bool FormShow(const ConfigFiles& files);
+  bool FormShow();
 
   void Set_Lang() override;
 
@@ -76,6 +77,7 @@ class TFParGen2 : public QDialog, public ui::Captioned {
   void scroll_group(int notches);
 
   const Catalogue& catalogue_;
+  const ActiveConfiguration& active_;
   std::filesystem::path par_gen_;
   int wheel_rest_ = 0;  // the part of a notch that fine-grained wheels have turned so far
 

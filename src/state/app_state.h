@@ -3,9 +3,9 @@
 // and the initial choices of the update window.
 #pragma once
 
-#include "state/app_settings.h"
 #include "project/project_store.h"
 #include "project/result.h"
+#include "state/app_settings.h"
 #include "text/catalogue.h"
 
 namespace brenvale {

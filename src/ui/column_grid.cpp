@@ -1,6 +1,8 @@
 #include "ui/column_grid.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include <QApplication>
 #include <QClipboard>
@@ -8,6 +10,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+
+#include "text/pasted_cells.h"
 
 namespace brenvale::ui {
 
@@ -194,52 +198,33 @@ QString ColumnGrid::selection_text() const {
   return lines.join('\n');
 }
 
-bool ColumnGrid::accepts(int column, const QString& text, QString* stored) const {
+std::optional<QString> ColumnGrid::kept_text(int column, const std::string& field) const {
   switch (editor(column)) {
     case GridEditor::kText:
-      *stored = text;
-      return true;
+      return QString::fromStdString(field);
     case GridEditor::kCheck:
-      *stored = text.trimmed().toUpper();
-      return *stored == "Y" || *stored == "N";
-    case GridEditor::kList:
+      if (const std::optional<std::string> flag = pasted_check(field)) return QString::fromStdString(*flag);
+      return std::nullopt;
+    case GridEditor::kList: {
+      std::vector<std::string> choices;
       for (const QString& choice : columns_.at(static_cast<std::size_t>(column)).choices) {
-        if (choice.compare(text.trimmed(), Qt::CaseInsensitive) == 0) {
-          *stored = choice;
-          return true;
-        }
+        choices.push_back(choice.toStdString());
       }
-      return false;
+      if (const std::optional<std::string> choice = pasted_choice(choices, field)) return QString::fromStdString(*choice);
+      return std::nullopt;
+    }
   }
-  return false;
+  return std::nullopt;
 }
 
 void ColumnGrid::paste_text(const QString& text) {
-  QString body = text;
-  body.replace("\r\n", "\n");
-  body.replace('\r', '\n');
-  if (body.endsWith('\n')) body.chop(1);  // spreadsheets end the last line too
-  if (body.isEmpty()) return;
-
   const std::vector<int> shown = shown_data_columns();
-  const int first_row = current_data_row();
-  int first = 0;
-  const int current_column = currentColumn() - 1;
-  const auto at = std::find(shown.begin(), shown.end(), current_column);
-  if (at != shown.end()) first = static_cast<int>(at - shown.begin());
-
-  const QStringList lines = body.split('\n');
-  for (int l = 0; l < lines.size(); ++l) {
-    const int row = first_row + l;
-    if (row >= rowCount()) break;
-    const QStringList fields = lines[l].split('\t');
-    for (int f = 0; f < fields.size(); ++f) {
-      const int position = first + f;
-      if (position >= static_cast<int>(shown.size())) break;
-      const int column = shown[static_cast<std::size_t>(position)];
-      QString stored;
-      if (accepts(column, fields[f], &stored)) set_cell(row, column, stored);
-    }
+  const auto at = std::find(shown.begin(), shown.end(), currentColumn() - 1);
+  const int first = at == shown.end() ? 0 : static_cast<int>(at - shown.begin());
+  for (const PastedField& field :
+       pasted_fields(text.toStdString(), current_data_row(), first, rowCount(), static_cast<int>(shown.size()))) {
+    const int column = shown[static_cast<std::size_t>(field.position)];
+    if (const std::optional<QString> kept = kept_text(column, field.text)) set_cell(field.row, column, *kept);
   }
 }
 

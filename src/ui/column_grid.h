@@ -7,6 +7,8 @@
 // Data rows and data columns are counted from 0; the row-number column is not counted.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <QStringList>
@@ -70,7 +72,8 @@ class ColumnGrid : public QTableWidget {
   void on_item_changed(QTableWidgetItem* item);
   QTableWidgetItem* data_item(int row, int column) const;
   void show_check(QTableWidgetItem* item, const QString& text);
-  bool accepts(int column, const QString& text, QString* stored) const;
+  // The text a cell of `column` keeps for a pasted field; nothing when the field does not fit.
+  std::optional<QString> kept_text(int column, const std::string& field) const;
   std::vector<int> shown_data_columns() const;
 
   std::vector<GridColumn> columns_;

@@ -10,13 +10,15 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "update/ip_split.h"
-#include "update/program_runner.h"
 #include "ui/dialog_frame.h"
+#include "ui/dot_key.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
 #include "ui/title_panel.h"
 #include "update/ethernet_update_file.h"
 #include "update/icmp_pinger.h"
+#include "update/ip_split.h"
+#include "update/program_runner.h"
 
 namespace brenvale {
 
@@ -29,8 +31,7 @@ constexpr int kOptionsHeight = 72;
 constexpr int kButtonHeight = 40;
 
 QWidget* panel(QWidget* parent, const char* name, int height) {
-  auto* p = new QWidget(parent);
-  p->setObjectName(name);
+  auto* p = ui::named<QWidget>(parent, name);
   p->setFixedHeight(height);
   return p;
 }
@@ -45,8 +46,7 @@ TFBoot::TFBoot(AppState& state, QWidget* parent) : QDialog(parent), state_(state
   P_Title = new ui::TitlePanel(this, kTitleHeight);
 
   P_IP_Address = panel(this, "P_IP_Address", kIpHeight);
-  L_IP_Address = new QLabel(P_IP_Address);
-  L_IP_Address->setObjectName("L_IP_Address");
+  L_IP_Address = ui::named<QLabel>(P_IP_Address, "L_IP_Address");
   auto* ip_row = new QHBoxLayout(P_IP_Address);
   ip_row->setContentsMargins(16, 4, 16, 4);
   ip_row->addWidget(L_IP_Address);
@@ -56,26 +56,21 @@ TFBoot::TFBoot(AppState& state, QWidget* parent) : QDialog(parent), state_(state
     E_IP[i] = new QLineEdit("0", P_IP_Address);
     E_IP[i]->setObjectName(QString("E_IP%1").arg(i + 1));
     E_IP[i]->setFixedWidth(40);
-    E_IP[i]->installEventFilter(this);
     ip_row->addWidget(E_IP[i]);
   }
+  ui::move_on_dot(this, {E_IP[0], E_IP[1], E_IP[2], E_IP[3]});
 
   // The device search and the COM port belong to other converters' update modes; this one has
   // only the Ethernet mode, where both stay hidden.
-  P_Eth_Search = new QWidget(this);
-  P_Eth_Search->setObjectName("P_Eth_Search");
+  P_Eth_Search = ui::named<QWidget>(this, "P_Eth_Search");
   P_Eth_Search->hide();
-  P_Serial = new QWidget(this);
-  P_Serial->setObjectName("P_Serial");
+  P_Serial = ui::named<QWidget>(this, "P_Serial");
   P_Serial->hide();
 
   P_Options = panel(this, "P_Options", kOptionsHeight);
-  L_Update_Option = new QLabel(P_Options);
-  L_Update_Option->setObjectName("L_Update_Option");
-  CB_Update_Options = new QComboBox(P_Options);
-  CB_Update_Options->setObjectName("CB_Update_Options");
-  CB_Update_Option_Read_Back = new QCheckBox(P_Options);
-  CB_Update_Option_Read_Back->setObjectName("CB_Update_Option_Read_Back");
+  L_Update_Option = ui::named<QLabel>(P_Options, "L_Update_Option");
+  CB_Update_Options = ui::named<QComboBox>(P_Options, "CB_Update_Options");
+  CB_Update_Option_Read_Back = ui::named<QCheckBox>(P_Options, "CB_Update_Option_Read_Back");
   auto* options = new QVBoxLayout(P_Options);
   options->setContentsMargins(16, 4, 16, 4);
   auto* option_row = new QHBoxLayout;
@@ -85,11 +80,9 @@ TFBoot::TFBoot(AppState& state, QWidget* parent) : QDialog(parent), state_(state
   options->addWidget(CB_Update_Option_Read_Back);
 
   P_Button = panel(this, "P_Button", kButtonHeight);
-  Btn_Cancel = new QPushButton(P_Button);
-  Btn_Cancel->setObjectName("Btn_Cancel");
+  Btn_Cancel = ui::named<QPushButton>(P_Button, "Btn_Cancel");
   Btn_Cancel->setAutoDefault(false);
-  Btn_Update = new QPushButton(P_Button);
-  Btn_Update->setObjectName("Btn_Update");
+  Btn_Update = ui::named<QPushButton>(P_Button, "Btn_Update");
   Btn_Update->setAutoDefault(false);
   auto* buttons = new QHBoxLayout(P_Button);
   buttons->setContentsMargins(16, 4, 16, 4);
@@ -152,19 +145,6 @@ void TFBoot::showEvent(QShowEvent* event) {
   CB_Update_Options->setCurrentIndex(option >= 0 && option < CB_Update_Options->count() ? option : 0);
   CB_Update_Option_Read_Back->setChecked(state_.read_back);
   E_IP[0]->setFocus();
-}
-
-bool TFBoot::eventFilter(QObject* watched, QEvent* event) {
-  // "." moves on to the next address part instead of being typed.
-  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->text() == ".") {
-    for (int i = 0; i < 4; ++i) {
-      if (watched == E_IP[i]) {
-        if (i < 3) E_IP[i + 1]->setFocus();
-        return true;
-      }
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 std::string TFBoot::address_text() const {

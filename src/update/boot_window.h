@@ -10,9 +10,9 @@
 #include <QDialog>
 
 #include "state/app_state.h"
-#include "update/program_runner.h"
 #include "ui/captioned.h"
 #include "update/device_ping.h"
+#include "update/program_runner.h"
 
 class QCheckBox;
 class QComboBox;
@@ -30,6 +30,8 @@ class TFBoot : public QDialog, public ui::Captioned {
   Q_OBJECT
  public:
   TFBoot(AppState& state, QWidget* parent);
+  // Shows the window modally; QDialog::Accepted when it was closed with OK.
+  int open_modal() { return exec(); }
   ~TFBoot() override;
 
   // The window's mode; 1, the Ethernet mode, is the only one of this converter.
@@ -49,7 +51,6 @@ class TFBoot : public QDialog, public ui::Captioned {
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   bool Ping();

@@ -10,9 +10,10 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "update/program_runner.h"
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
+#include "ui/named.h"
+#include "update/program_runner.h"
 
 namespace brenvale {
 
@@ -37,12 +38,10 @@ TFModifyFileSx::TFModifyFileSx(AppState& state, QWidget* parent) : QDialog(paren
   setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
   setWindowTitle("Generate Firmware");
 
-  Avanzamento = new QProgressBar(this);
-  Avanzamento->setObjectName("Avanzamento");
+  Avanzamento = ui::named<QProgressBar>(this, "Avanzamento");
   Avanzamento->setRange(0, kProgressSteps);
   Avanzamento->setTextVisible(false);
-  cbport = new QComboBox(this);
-  cbport->setObjectName("cbport");
+  cbport = ui::named<QComboBox>(this, "cbport");
   for (int i = 1; i <= 8; ++i) cbport->addItem(QString("COM%1").arg(i));
   LbButton2 = new QPushButton("Execute update firmware", this);
   LbButton2->setObjectName("LbButton2");
@@ -53,8 +52,7 @@ TFModifyFileSx::TFModifyFileSx(AppState& state, QWidget* parent) : QDialog(paren
 
   // The bank selection of the firmware file; fixed for this converter (banks 1 and 2), so the
   // panel stays hidden.
-  GbBank = new QGroupBox(this);
-  GbBank->setObjectName("GbBank");
+  GbBank = ui::named<QGroupBox>(this, "GbBank");
   auto* banks = new QHBoxLayout(GbBank);
   for (int i = 0; i < 5; ++i) {
     Cbbank[i] = new QCheckBox(QString("Bank %1").arg(i + 1), GbBank);

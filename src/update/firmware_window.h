@@ -24,6 +24,8 @@ class TFModifyFileSx : public QDialog {
   Q_OBJECT
  public:
   TFModifyFileSx(AppState& state, QWidget* parent);
+  // Shows the window modally.
+  int open_modal() { return exec(); }
 
   std::string NomeFileSx;                 // the master firmware's file name
   std::filesystem::path NomeDirSxNew;     // the output folder: the configuration's folder

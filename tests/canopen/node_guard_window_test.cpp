@@ -8,13 +8,12 @@
 
 #include "canopen/node_guard_window.h"
 #include "project/atomic_file.h"
-#include "ui/column_grid.h"
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
+#include "ui/column_grid.h"
 
-using brenvale::ActiveConfiguration;
+using brenvale::AppState;
 using brenvale::AppFolders;
-using brenvale::Catalogue;
 using brenvale::TFDefine_NodeGuard;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::read_text;
@@ -38,17 +37,17 @@ class NodeGuardWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    catalogue_.reset_to_defaults();
     dir_ = std::make_unique<TempDir>();
-    active_ = std::make_unique<ActiveConfiguration>(AppFolders{dir_->path()});
+    state_ = std::make_unique<AppState>(AppFolders{dir_->path()});
+    state_->catalogue.reset_to_defaults();
     std::filesystem::create_directories(dir_->path() / "PROJECTS" / "plant");
-    active_->activate("plant");
-    window_ = std::make_unique<TFDefine_NodeGuard>(catalogue_, *active_);
+    state_->active.activate("plant");
+    window_ = std::make_unique<TFDefine_NodeGuard>(*state_, nullptr);
   }
   void cleanup() {
     brenvale::set_write_fault_after(std::nullopt);
     window_.reset();
-    active_.reset();
+    state_.reset();
     dir_.reset();
   }
 
@@ -66,7 +65,7 @@ class NodeGuardWindowTest : public QObject {
     QCOMPARE(list("CB_NG_J1939_Pri3")->count(), 8);
     QCOMPARE(list("CB_NG_J1939_DP5")->count(), 8);
 
-    catalogue_.set(407, "Knoten");
+    state_->catalogue.set(407, "Knoten");
     window_->Set_Lang();
     QCOMPARE(grid()->horizontalHeaderItem(1)->text(), QString("Knoten"));
   }
@@ -108,7 +107,7 @@ class NodeGuardWindowTest : public QObject {
                                              "</Node_Guarding><!--SW_VERSION = 2.001-->"));
     QVERIFY(read_text(frames()).find("<row Priority=\"0\" DataPage=\"7\" PGN=\"0x0004\"") != std::string::npos);
 
-    TFDefine_NodeGuard again(catalogue_, *active_);
+    TFDefine_NodeGuard again(*state_, nullptr);
     QVERIFY(again.FormShow());
     auto* sga = again.findChild<QTableWidget*>("sga");
     QCOMPARE(sga->item(1, 4)->text(), QString(""));
@@ -201,7 +200,7 @@ class NodeGuardWindowTest : public QObject {
   void malformedFileKeepsTheWindowClosed() {
     write_text(frames(), "<NG_J1939_Frames>\n<row PGN=1/>\n</NG_J1939_Frames>");
     BoxRecorder boxes;
-    QCOMPARE(window_->Execute(), int(QDialog::Rejected));
+    QCOMPARE(window_->open_modal(), int(QDialog::Rejected));
     QVERIFY(!window_->isVisible());
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QVERIFY(boxes.last().contains("NG_J1939_Frame.xml"));
@@ -225,8 +224,8 @@ class NodeGuardWindowTest : public QObject {
   }
 
  private:
-  std::filesystem::path nodes() const { return active_->files().node_guard(); }
-  std::filesystem::path frames() const { return active_->files().node_guard_frames(); }
+  std::filesystem::path nodes() const { return state_->active.files().node_guard(); }
+  std::filesystem::path frames() const { return state_->active.files().node_guard_frames(); }
   QTableWidget* grid() const { return window_->findChild<QTableWidget*>("sga"); }
   QString cell(int row, int column) const { return grid()->item(row, column)->text(); }
   void set_row(int row, const char* id, const char* guard, const char* life, const char* name) {
@@ -242,9 +241,8 @@ class NodeGuardWindowTest : public QObject {
   }
   void click(const char* name) { QTest::mouseClick(window_->findChild<QPushButton*>(name), Qt::LeftButton); }
 
-  Catalogue catalogue_;
   std::unique_ptr<TempDir> dir_;
-  std::unique_ptr<ActiveConfiguration> active_;
+  std::unique_ptr<AppState> state_;
   std::unique_ptr<TFDefine_NodeGuard> window_;
 };
 

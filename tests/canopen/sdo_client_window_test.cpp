@@ -9,9 +9,8 @@
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
 
-using brenvale::ActiveConfiguration;
+using brenvale::AppState;
 using brenvale::AppFolders;
-using brenvale::Catalogue;
 using brenvale::TFDefine_Client_SDO;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::read_text;
@@ -37,17 +36,17 @@ class SdoClientWindowTest : public QObject {
   Q_OBJECT
  private slots:
   void init() {
-    catalogue_.reset_to_defaults();
     dir_ = std::make_unique<TempDir>();
-    active_ = std::make_unique<ActiveConfiguration>(AppFolders{dir_->path()});
+    state_ = std::make_unique<AppState>(AppFolders{dir_->path()});
+    state_->catalogue.reset_to_defaults();
     std::filesystem::create_directories(dir_->path() / "PROJECTS" / "plant");
-    active_->activate("plant");
-    window_ = std::make_unique<TFDefine_Client_SDO>(catalogue_, *active_);
+    state_->active.activate("plant");
+    window_ = std::make_unique<TFDefine_Client_SDO>(*state_, nullptr);
   }
   void cleanup() {
     brenvale::set_write_fault_after(std::nullopt);
     window_.reset();
-    active_.reset();
+    state_.reset();
     dir_.reset();
   }
 
@@ -65,8 +64,8 @@ class SdoClientWindowTest : public QObject {
     QCOMPARE(list("CB_Pri_Res_Read")->count(), 8);
     QCOMPARE(list("CB_DP_Req_Write2")->count(), 2);
 
-    catalogue_.set(379, "SDO-Client");
-    catalogue_.set(391, "Ja");
+    state_->catalogue.set(379, "SDO-Client");
+    state_->catalogue.set(391, "Ja");
     window_->Set_Lang();
     QCOMPARE(window_->windowTitle(), QString("SDO-Client"));
     QCOMPARE(window_->findChild<QPushButton*>("Btn_OK")->text(), QString("Ja"));
@@ -113,7 +112,7 @@ class SdoClientWindowTest : public QObject {
     QVERIFY(read_text(file()).find("<row Priority=\"6\" DataPage=\"0\" PGN=\"0x0005\" SA=\"0x05\" "
                                    "Mnemonic=\"answer &lt;w>\"/>") != std::string::npos);
 
-    TFDefine_Client_SDO again(catalogue_, *active_);
+    TFDefine_Client_SDO again(*state_, nullptr);
     QVERIFY(again.FormShow());
     QCOMPARE(again.findChild<QComboBox*>("CB_Pri_Res_Write")->currentIndex(), 6);
     QCOMPARE(again.findChild<QComboBox*>("CB_DP_Res_Read")->currentIndex(), 1);
@@ -145,7 +144,7 @@ class SdoClientWindowTest : public QObject {
   void malformedFileKeepsTheWindowClosed() {
     write_text(file(), "<J1939_Frames_SDOClient>\n<row PGN=\"1\"\n");
     BoxRecorder boxes;
-    QCOMPARE(window_->Execute(), int(QDialog::Rejected));
+    QCOMPARE(window_->open_modal(), int(QDialog::Rejected));
     QVERIFY(!window_->isVisible());
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QVERIFY(boxes.last().contains("SDOClient.xml"));
@@ -173,7 +172,7 @@ class SdoClientWindowTest : public QObject {
   }
 
  private:
-  std::filesystem::path file() const { return active_->files().sdo_client(); }
+  std::filesystem::path file() const { return state_->active.files().sdo_client(); }
   QString label(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
   QComboBox* list(const char* name) const { return window_->findChild<QComboBox*>(name); }
   QLineEdit* edit(const char* prefix, int frame) const {
@@ -181,9 +180,8 @@ class SdoClientWindowTest : public QObject {
   }
   void click(const char* name) { QTest::mouseClick(window_->findChild<QPushButton*>(name), Qt::LeftButton); }
 
-  Catalogue catalogue_;
   std::unique_ptr<TempDir> dir_;
-  std::unique_ptr<ActiveConfiguration> active_;
+  std::unique_ptr<AppState> state_;
   std::unique_ptr<TFDefine_Client_SDO> window_;
 };
 

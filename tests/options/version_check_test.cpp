@@ -3,8 +3,8 @@
 #include <chrono>
 #include <string>
 
-#include "state/product.h"
 #include "options/version_check.h"
+#include "state/product.h"
 #include "support/local_http_server.h"
 
 namespace brenvale {
@@ -105,6 +105,30 @@ TEST(CheckVersion, AnOverLongAnswerIsRefused) {
   roomy.max_body_bytes = 20000;
   EXPECT_TRUE(check_version(server.url(), roomy));
 }
+
+// The manual check tells a missing libcurl.so.4 apart, and then asks no server at all.
+TEST(AskVersion, AMissingHttpLibraryIsItsOwnAnswer) {
+  struct Case {
+    bool http_library;
+    const char* offered;
+    VersionAnswer expected;
+  };
+  const Case cases[] = {
+      {true, "VER. 2.002", VersionAnswer::kNewer},
+      {true, "VER. 2.001", VersionAnswer::kNotNewer},
+      {false, "VER. 2.002", VersionAnswer::kNoHttpLibrary},
+      {false, "VER. 2.001", VersionAnswer::kNoHttpLibrary},
+  };
+  for (const Case& c : cases) {
+    LocalHttpServer server(ok_reply(c.offered));
+    EXPECT_EQ(ask_version(c.http_library, server.url()), c.expected) << c.offered << ' ' << c.http_library;
+    EXPECT_EQ(server.last_request().empty(), !c.http_library) << c.offered;
+  }
+  EXPECT_EQ(ask_version(true, LocalHttpServer::refused_url()), VersionAnswer::kNotNewer);
+}
+
+// The test machine has libcurl; without it every version check above would fail.
+TEST(AskVersion, TheHttpLibraryOpensHere) { EXPECT_TRUE(http_library_opens()); }
 
 TEST(CheckVersion, OnlyWebSchemesAreAsked) {
   EXPECT_FALSE(http_get("file:///etc/hostname").has_value());

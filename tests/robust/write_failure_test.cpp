@@ -5,21 +5,21 @@
 
 #include <gtest/gtest.h>
 
-#include "state/app_settings.h"
 #include "canopen/node_guard_table.h"
 #include "canopen/pdo_table.h"
-#include "canopen/sdo_server_table.h"
 #include "canopen/sdo_client_table.h"
-#include "eds/eds_writer.h"
+#include "canopen/sdo_server_table.h"
 #include "compiler/compiler.h"
+#include "eds/eds_writer.h"
 #include "file_tree.h"
 #include "j1939/receive_frames.h"
 #include "j1939/transmit_frames.h"
 #include "project/atomic_file.h"
 #include "project/project_store.h"
 #include "settings/settings_record.h"
-#include "update/ethernet_update_file.h"
+#include "state/app_settings.h"
 #include "support/temp_dir.h"
+#include "update/ethernet_update_file.h"
 
 namespace brenvale {
 namespace {

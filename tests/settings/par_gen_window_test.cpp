@@ -19,14 +19,17 @@
 #include "settings/settings_record.h"
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
+#include "support/window_helpers.h"
 
-using brenvale::Catalogue;
+using brenvale::AppFolders;
+using brenvale::AppState;
 using brenvale::ConfigFiles;
 using brenvale::SettingsRecord;
 using brenvale::TFParGen2;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::read_text;
 using brenvale::testing::TempDir;
+using brenvale::testing::when_dialog_shown;
 using brenvale::testing::write_text;
 
 namespace {
@@ -65,17 +68,6 @@ QList<int> row_tops(QWidget* window, const char* panel_body) {
   return tops;
 }
 
-// Runs `action` as soon as the modal window is shown, so that exec() returns.
-void when_shown(QDialog* dialog, std::function<void()> action) {
-  QTimer::singleShot(0, dialog, [dialog, action] {
-    if (!dialog->isVisible()) {
-      when_shown(dialog, action);
-      return;
-    }
-    action();
-  });
-}
-
 }  // namespace
 
 class ParGenWindowTest : public QObject {
@@ -83,15 +75,15 @@ class ParGenWindowTest : public QObject {
 
  private:
   std::unique_ptr<TempDir> dir_;
-  std::unique_ptr<Catalogue> catalogue_;
+  std::unique_ptr<AppState> state_;
   std::unique_ptr<TFParGen2> window_;
 
-  ConfigFiles files() const { return ConfigFiles{dir_->path()}; }
+  ConfigFiles files() const { return state_->active.files(); }
   std::filesystem::path par_gen() const { return files().par_gen(); }
 
   // Opens the window on the current ParGen.xml and shows it without blocking.
   TFParGen2* open() {
-    if (!window_->FormShow(files())) return nullptr;
+    if (!window_->FormShow()) return nullptr;
     window_->show();
     QApplication::processEvents();
     return window_.get();
@@ -100,12 +92,14 @@ class ParGenWindowTest : public QObject {
  private slots:
   void init() {
     dir_ = std::make_unique<TempDir>();
-    catalogue_ = std::make_unique<Catalogue>();
-    window_ = std::make_unique<TFParGen2>(*catalogue_, nullptr);
+    state_ = std::make_unique<AppState>(AppFolders{dir_->path()});
+    std::filesystem::create_directories(dir_->path() / "PROJECTS" / "plant");
+    state_->active.activate("plant");
+    window_ = std::make_unique<TFParGen2>(*state_, nullptr);
   }
   void cleanup() {
     window_.reset();
-    catalogue_.reset();
+    state_.reset();
     dir_.reset();
   }
 
@@ -316,7 +310,7 @@ class ParGenWindowTest : public QObject {
     BoxRecorder boxes;
     const std::string broken = "<Par_Gen>\n<TimeOut_Data>10</Timeout_Data>\n</Par_Gen>";
     write_text(par_gen(), broken);
-    QCOMPARE(window_->open_for(files()), int(QDialog::Rejected));
+    QCOMPARE(window_->open_modal(), int(QDialog::Rejected));
     QVERIFY(!window_->isVisible());
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kError);
@@ -336,20 +330,20 @@ class ParGenWindowTest : public QObject {
     QVERIFY2(boxes.last().contains("ParGen.xml"), qPrintable(boxes.last()));
     QVERIFY(w->isVisible());
     QCOMPARE(read_text(par_gen()), std::string("<Par_Gen><TimeOut_Data>20</TimeOut_Data></Par_Gen>"));
-    QCOMPARE(brenvale::testing::entry_count(dir_->path()), std::size_t(1));
+    QCOMPARE(brenvale::testing::entry_count(par_gen().parent_path()), std::size_t(1));
     // The user can try again once the disk has room.
     click(w, "Btn_OK");
     QCOMPARE(w->result(), int(QDialog::Accepted));
     QVERIFY(read_text(par_gen()).find("<TimeOut_Data>20</TimeOut_Data>") != std::string::npos);
   }
 
-  void openForReturnsAcceptedAfterASave() {
+  void openModalReturnsAcceptedAfterASave() {
     BoxRecorder boxes;
-    when_shown(window_.get(), [this] {
+    when_dialog_shown(window_.get(), [this] {
       find<QLineEdit>(window_.get(), "E_CANopen_IDDevice")->setText("$7F");
       click(window_.get(), "Btn_OK");
     });
-    QCOMPARE(window_->open_for(files()), int(QDialog::Accepted));
+    QCOMPARE(window_->open_modal(), int(QDialog::Accepted));
     QVERIFY(read_text(par_gen()).find("<IDDev_CANopen>$7F</IDDev_CANopen>") != std::string::npos);
   }
 
@@ -381,11 +375,11 @@ class ParGenWindowTest : public QObject {
   }
 
   void languageRoutineAppliesCaptionsAndHints() {
-    catalogue_->set(1109, "Bitrate");
-    catalogue_->set(1110, "Pick it");
-    catalogue_->set(1157, "CANopen side");
-    catalogue_->set(1092, "Fourth IP byte");
-    catalogue_->set(1003, "Abort");
+    state_->catalogue.set(1109, "Bitrate");
+    state_->catalogue.set(1110, "Pick it");
+    state_->catalogue.set(1157, "CANopen side");
+    state_->catalogue.set(1092, "Fourth IP byte");
+    state_->catalogue.set(1003, "Abort");
     window_->Set_Lang();
     QCOMPARE(find<QLabel>(window_.get(), "L_J1939_Baudrate")->text(), QString("Bitrate"));
     QCOMPARE(find<QComboBox>(window_.get(), "CB_J1939_Baudrate")->toolTip(), QString("Pick it"));

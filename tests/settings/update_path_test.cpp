@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "settings/update_path.h"
 #include "settings/ethernet_port.h"
+#include "settings/update_path.h"
 #include "support/temp_dir.h"
 
 namespace brenvale {

@@ -5,8 +5,8 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "update/program_runner.h"
 #include "support/temp_dir.h"
+#include "update/program_runner.h"
 
 namespace brenvale {
 namespace {

@@ -11,16 +11,16 @@
 #include <sys/stat.h>
 #include <thread>
 
-#include "state/app_state.h"
 #include "project/atomic_file.h"
 #include "project/xml_table.h"
+#include "state/app_state.h"
 #include "support/box_recorder.h"
 #include "support/srecord.h"
 #include "support/stand_in_programs.h"
 #include "support/temp_dir.h"
 #include "update/boot_window.h"
 #include "update/firmware_window.h"
-#include "update/update_step.h"
+#include "update/update_step_window.h"
 
 using namespace brenvale;
 using brenvale::testing::BoxRecorder;

@@ -7,10 +7,10 @@
 #include <QtTest>
 
 #include "app/main_window.h"
-#include "app/window_set.h"
-#include "options/about_window.h"
 #include "app/new_project_dialog.h"
 #include "app/open_project_dialog.h"
+#include "app/window_set.h"
+#include "options/about_window.h"
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
 #include "support/window_helpers.h"

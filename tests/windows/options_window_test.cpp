@@ -6,9 +6,9 @@
 #include <QtTest>
 
 #include "app/main_window.h"
+#include "app/new_project_dialog.h"
 #include "app/window_set.h"
 #include "options/options_window.h"
-#include "app/new_project_dialog.h"
 #include "support/box_recorder.h"
 #include "support/local_http_server.h"
 #include "support/temp_dir.h"
@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 using brenvale::AppFolders;
 using brenvale::AppState;
 using brenvale::TFSoftOptions;
+using brenvale::VersionAnswer;
 using brenvale::WindowSet;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::child;
@@ -239,8 +240,8 @@ class OptionsWindowTest : public QObject {
   void manualCheckShowsItsResult() {
     AppState state(AppFolders{dir_->path()});
     WindowSet windows(state);
-    bool newer = true;
-    windows.options->set_version_check([&] { return newer; });
+    VersionAnswer answer = VersionAnswer::kNewer;
+    windows.options->set_version_check([&] { return answer; });
     windows.options->show();
     child<QTabWidget>(windows.options, "PC_Options")->setCurrentIndex(1);
     auto* link = child<brenvale::ui::LinkLabel>(windows.options, "LL_Check_Update");
@@ -254,10 +255,17 @@ class OptionsWindowTest : public QObject {
     QCOMPARE(opened_.size(), std::size_t(1));
     QCOMPARE(opened_.back(), link->url());
 
-    newer = false;
+    answer = VersionAnswer::kNotNewer;
     windows.options->Btn_Check_UpdateClick();
     QVERIFY(link->isVisible());
     QCOMPARE(link->text(), QString("No Update Available"));
+    QVERIFY(link->url().isEmpty());
+
+    // Without libcurl no server was asked, so "No Update Available" would be untrue.
+    answer = VersionAnswer::kNoHttpLibrary;
+    windows.options->Btn_Check_UpdateClick();
+    QVERIFY(link->isVisible());
+    QCOMPARE(link->text(), QString("libcurl.so.4 not found"));
     QVERIFY(link->url().isEmpty());
   }
 

@@ -26,9 +26,6 @@ struct FrameLineControls {
   FrameLine read() const;
 };
 
-// A line edit named `name` at the given place.
-QLineEdit* make_edit(QWidget* parent, const QString& name, int left, int top, int width, int height);
-
 // The bottom panel `P_Button` of a window `width` x `height` with `Btn_OK` and `Btn_Cancel`.
 struct ButtonPanel {
   QPushButton* ok;

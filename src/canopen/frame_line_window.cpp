@@ -1,4 +1,4 @@
-#include "canopen/frame_line_controls.h"
+#include "canopen/frame_line_window.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "ui/dialog_frame.h"
+#include "ui/named.h"
 
 namespace brenvale {
 
@@ -27,17 +28,9 @@ FrameLine FrameLineControls::read() const {
   return frame;
 }
 
-QLineEdit* make_edit(QWidget* parent, const QString& name, int left, int top, int width, int height) {
-  auto* edit = new QLineEdit(parent);
-  edit->setObjectName(name);
-  edit->setGeometry(left, top, width, height);
-  return edit;
-}
-
 ButtonPanel add_button_panel(QWidget* window, int width, int height) {
   constexpr int kPanelHeight = 44;
-  auto* panel = new QFrame(window);
-  panel->setObjectName("P_Button");
+  auto* panel = ui::named<QFrame>(window, "P_Button");
   panel->setGeometry(0, height - kPanelHeight, width, kPanelHeight);
   ButtonPanel buttons{new QPushButton(panel), new QPushButton(panel)};
   buttons.ok->setObjectName("Btn_OK");
@@ -49,8 +42,7 @@ ButtonPanel add_button_panel(QWidget* window, int width, int height) {
 }
 
 QComboBox* make_number_list(QWidget* parent, const char* name, int count) {
-  auto* list = new QComboBox(parent);
-  list->setObjectName(name);
+  auto* list = ui::named<QComboBox>(parent, name);
   list->setEditable(false);
   for (int i = 0; i < count; ++i) list->addItem(QString::number(i));
   return list;

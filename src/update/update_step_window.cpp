@@ -1,4 +1,4 @@
-#include "update/update_step.h"
+#include "update/update_step_window.h"
 
 #include "settings/update_path.h"
 #include "update/boot_window.h"
@@ -9,9 +9,9 @@ namespace brenvale {
 void show_update_window(AppState& state, TFBoot& boot, TFModifyFileSx& firmware) {
   if (takes_ethernet_update(state.active.files().par_gen())) {
     boot.Form_Type = 1;
-    boot.exec();
+    boot.open_modal();
   } else {
-    firmware.exec();
+    firmware.open_modal();
   }
 }
 
