@@ -65,8 +65,8 @@ using Transmit = FrameTable<TransmitFrames, load_transmit_frames, validate_trans
 
 Result<PdoTable> open_pdos(PdoVariant v, const std::filesystem::path& folder) {
   const ConfigFiles f{folder};
-  return v == PdoVariant::kTransmit ? open_pdo_table(v, f.par_gen(), f.receive_frames(), f.transmit_pdos())
-                                    : open_pdo_table(v, f.par_gen(), f.transmit_frames(), f.receive_pdos());
+  return v == PdoVariant::kTransmit ? open_pdo_table(v, f.path(Table::kSettings), f.path(Table::kReceiveFrames), f.path(Table::kTransmitPdos))
+                                    : open_pdo_table(v, f.path(Table::kSettings), f.path(Table::kTransmitFrames), f.path(Table::kReceivePdos));
 }
 template <PdoVariant V>
 Result<std::string> pdo_text(const std::filesystem::path& folder) {
@@ -79,13 +79,13 @@ template <PdoVariant V>
 Status pdo_save(const std::filesystem::path& folder) {
   Result<PdoTable> t = open_pdos(V, folder);
   const ConfigFiles f{folder};
-  return t ? save_pdo_table(*t, V == PdoVariant::kTransmit ? f.transmit_pdos() : f.receive_pdos()) : Status(t.error());
+  return t ? save_pdo_table(*t, V == PdoVariant::kTransmit ? f.path(Table::kTransmitPdos) : f.path(Table::kReceivePdos)) : Status(t.error());
 }
 
 Result<SdoServerTable> open_sdo(SdoVariant v, const std::filesystem::path& folder) {
   const ConfigFiles f{folder};
   const bool read = v == SdoVariant::kRead;
-  return SdoServerTable::open(v, read ? f.receive_frames() : f.transmit_frames(), read ? f.sdo_read() : f.sdo_write());
+  return SdoServerTable::open(v, read ? f.path(Table::kReceiveFrames) : f.path(Table::kTransmitFrames), read ? f.path(Table::kSdoRead) : f.path(Table::kSdoWrite));
 }
 template <SdoVariant V>
 Result<std::string> sdo_text(const std::filesystem::path& folder) {
@@ -97,7 +97,7 @@ template <SdoVariant V>
 Status sdo_save(const std::filesystem::path& folder) {
   Result<SdoServerTable> t = open_sdo(V, folder);
   const ConfigFiles f{folder};
-  return t ? t->save(V == SdoVariant::kRead ? f.sdo_read() : f.sdo_write()) : Status(t.error());
+  return t ? t->save(V == SdoVariant::kRead ? f.path(Table::kSdoRead) : f.path(Table::kSdoWrite)) : Status(t.error());
 }
 
 constexpr Table kTables[] = {

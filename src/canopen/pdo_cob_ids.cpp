@@ -58,11 +58,11 @@ std::optional<std::string> predefined_use(int cob_id, std::optional<int> node) {
 }  // namespace
 
 std::vector<std::string> pdo_cob_id_warnings(const ConfigFiles& files) {
-  const std::optional<int> node = node_id(files.par_gen());
+  const std::optional<int> node = node_id(files.path(Table::kSettings));
   std::vector<std::string> warnings;
   std::map<int, std::pair<std::string, int>> first_use;  // COB-ID -> file name and row
 
-  for (const std::filesystem::path& path : {files.transmit_pdos(), files.receive_pdos()}) {
+  for (const std::filesystem::path& path : {files.path(Table::kTransmitPdos), files.path(Table::kReceivePdos)}) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     const Result<XmlDocument> document = load_xml_file(path);

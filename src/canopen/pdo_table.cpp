@@ -90,9 +90,18 @@ std::optional<RowFailure> validate_receive(const PdoTable& t) {
   return std::nullopt;
 }
 
-const char* root_name(PdoVariant variant) { return variant == PdoVariant::kTransmit ? "PDOJ1939" : "Define_RPDO"; }
+const char* root_name(PdoVariant variant) { return table_descriptor(pdo_table_file(variant)).root; }
 
 }  // namespace
+
+Table pdo_table_file(PdoVariant variant) {
+  return variant == PdoVariant::kTransmit ? Table::kTransmitPdos : Table::kReceivePdos;
+}
+
+Result<PdoTable> open_pdo_table(PdoVariant variant, const ConfigFiles& files) {
+  const Table table = pdo_table_file(variant);
+  return open_pdo_table(variant, files.path(Table::kSettings), files.path(*frames_of(table)), files.path(table));
+}
 
 std::span<const ColumnDescriptor> tpdo_columns() { return kTpdoColumns; }
 std::span<const ColumnDescriptor> rpdo_columns() { return kRpdoColumns; }

@@ -24,7 +24,7 @@ const SdoTexts kReadTexts = {451, 452, 453, 454, 455, 456, 457, 458, 459, 460, {
 const SdoTexts kWriteTexts = {475, 476, 477, 478, 479, 480, 481, 482, 483, 484, {485, 486, 487, 488}, 489,
                               490, 491, 492, 493, 494, 495, 496, 497, 498, 499};
 
-const char* root_name(SdoVariant variant) { return variant == SdoVariant::kRead ? "RInfoCob" : "DefineSDOServerTraJ1939"; }
+const char* root_name(SdoVariant variant) { return table_descriptor(sdo_table_file(variant)).root; }
 
 // A read frame's data length: a transport-protocol frame gives its NByte (0 when that is no
 // integer), any other frame 8; a row missing either attribute counts as a single frame.
@@ -97,6 +97,13 @@ TSDO apply_sdo_size_rule(TSDO object) {
     if (!enabled[b]) object.bytes[b] = 0;
   }
   return object;
+}
+
+Table sdo_table_file(SdoVariant variant) { return variant == SdoVariant::kRead ? Table::kSdoRead : Table::kSdoWrite; }
+
+Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const ConfigFiles& files) {
+  const Table table = sdo_table_file(variant);
+  return open(variant, files.path(*frames_of(table)), files.path(table));
 }
 
 Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const std::filesystem::path& frames_file,

@@ -126,28 +126,28 @@ class BankPass::Impl {
     fill_ = {};
   }
 
-  Status step(TableFile file, const XmlDocument* document, const std::filesystem::path& path) {
+  Status step(Table file, const XmlDocument* document, const std::filesystem::path& path) {
     try {
       document_ = document;
       path_ = &path;
       switch (file) {
-        case TableFile::kReceiveFrames: receive_rows(); break;
-        case TableFile::kTransmitFrames: transmit_words(); break;
-        case TableFile::kSdoRead: sdo_rows(CompiledTable::kSdoRead, bank1_, L::kSdoReadRows, false); break;
-        case TableFile::kSdoWrite: sdo_rows(CompiledTable::kSdoWrite, bank2_, L::kSdoWriteRows, true); break;
-        case TableFile::kReceivePdos: pdo_rows(CompiledTable::kReceivePdos, L::kRpdoRows); break;
-        case TableFile::kTransmitPdos: pdo_rows(CompiledTable::kTransmitPdos, L::kTpdoRows); break;
-        case TableFile::kNodeGuard:
+        case Table::kReceiveFrames: receive_rows(); break;
+        case Table::kTransmitFrames: transmit_words(); break;
+        case Table::kSdoRead: sdo_rows(Table::kSdoRead, bank1_, L::kSdoReadRows, false); break;
+        case Table::kSdoWrite: sdo_rows(Table::kSdoWrite, bank2_, L::kSdoWriteRows, true); break;
+        case Table::kReceivePdos: pdo_rows(Table::kReceivePdos, L::kRpdoRows); break;
+        case Table::kTransmitPdos: pdo_rows(Table::kTransmitPdos, L::kTpdoRows); break;
+        case Table::kNodeGuard:
           fill_bytes(bank1_, L::kNodeGuardRows.offset, 200, 0xFF);
           node_guard_rows();
           break;
-        case TableFile::kNodeGuardFrames: frame_words(CompiledTable::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
-        case TableFile::kSdoClient:
+        case Table::kNodeGuardFrames: frame_words(Table::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
+        case Table::kSdoClient:
           fill_bytes(bank1_, L::kSdoClientFrameWords.offset, 100, 0xFF);
-          frame_words(CompiledTable::kSdoClientFrames, L::kSdoClientFrameWords);
+          frame_words(Table::kSdoClient, L::kSdoClientFrameWords);
           break;
-        case TableFile::kSettings: communication_settings(); break;
-        case TableFile::kCount: break;
+        case Table::kSettings: communication_settings(); break;
+        case Table::kCount: break;
       }
     } catch (const StrictFailure& failure) {
       return failure.error;
@@ -168,9 +168,10 @@ class BankPass::Impl {
     return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_rows(document_->root());
   }
 
-  std::size_t take(CompiledTable table, std::size_t rows, std::size_t capacity) {
+  // Counts the rows a table brings; returns how many of them the form holds.
+  std::size_t take(Table table, std::size_t rows) {
     TableFill& fill = fill_of(fill_, table);
-    fill = {rows, capacity};
+    fill = {rows, table_descriptor(table).capacity.bank};
     return fill.held();
   }
 
@@ -181,7 +182,7 @@ class BankPass::Impl {
   void receive_rows() {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(CompiledTable::kReceiveFrames, rows.size(), L::kReceiveRows.capacity());
+    const std::size_t held = take(Table::kReceiveFrames, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
       const std::int32_t pgn = row.strict("PGN");
@@ -199,7 +200,7 @@ class BankPass::Impl {
   void transmit_words() {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(CompiledTable::kTransmitFrames, rows.size(), L::kTransmitWords.capacity());
+    const std::size_t held = take(Table::kTransmitFrames, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
       const std::int32_t priority = row.strict("Priority");
@@ -217,10 +218,10 @@ class BankPass::Impl {
   //   3  u8   object size (4, 2, 1)   7  u8  byte choice 3 (B3)
   //   4  u8   frame number (NrPdo)    8  u8  byte choice 4 (B4)
   //                                   9  u8  send flag (Send_SDO), write rows only
-  void sdo_rows(CompiledTable table, ByteSpan bank, const L::BankRegion& region, bool send_flag) {
+  void sdo_rows(Table table, ByteSpan bank, const L::BankRegion& region, bool send_flag) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(table, rows.size(), region.capacity());
+    const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
       const std::int32_t index = row.strict("Index");
@@ -251,10 +252,10 @@ class BankPass::Impl {
   //   2  u8   dimension, unconverted
   //   3  u8   frame number (Frame_J1939, 1-based)
   //   4  u8   start byte (Offset; 1 when it cannot be read)
-  void pdo_rows(CompiledTable table, const L::BankRegion& region) {
+  void pdo_rows(Table table, const L::BankRegion& region) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(table, rows.size(), region.capacity());
+    const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
       const std::int32_t cob_id = row.strict("COB-ID");
@@ -279,7 +280,7 @@ class BankPass::Impl {
   void node_guard_rows() {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(CompiledTable::kNodeGuard, rows.size(), L::kNodeGuardRows.capacity());
+    const std::size_t held = take(Table::kNodeGuard, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
       const std::int32_t node_id = row.strict("NodeID");
@@ -295,10 +296,10 @@ class BankPass::Impl {
 
   // Node-guarding and SDO client frame words (u32 at the region's offset + 4 x i): the
   // identifier word of each row with its own priority; words after the last row stay 0xFFFFFFFF.
-  void frame_words(CompiledTable table, const L::BankRegion& region) {
+  void frame_words(Table table, const L::BankRegion& region) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(table, rows.size(), region.capacity());
+    const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
       const std::int32_t priority = row.strict("Priority");
@@ -348,13 +349,13 @@ class BankPass::Impl {
     put_u16le(bank1_, 16034, u(s.lenient("TO_SDO_Client", 10000)));
 
     for (std::size_t i = 0; i < L::kDeleteBitmapSize; ++i) put_u8(bank1_, L::kDeleteBitmapOffset + i, deletes_[i]);
-    const auto held = [this](CompiledTable t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };
-    put_u16le(bank1_, 16012, held(CompiledTable::kReceiveFrames));
-    put_u16le(bank1_, 16014, held(CompiledTable::kTransmitFrames));
-    put_u16le(bank1_, 16016, held(CompiledTable::kSdoRead));
-    put_u16le(bank1_, 16018, held(CompiledTable::kSdoWrite));
-    put_u8(bank1_, 16024, held(CompiledTable::kReceivePdos));
-    put_u8(bank1_, 16025, held(CompiledTable::kTransmitPdos));
+    const auto held = [this](Table t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };
+    put_u16le(bank1_, 16012, held(Table::kReceiveFrames));
+    put_u16le(bank1_, 16014, held(Table::kTransmitFrames));
+    put_u16le(bank1_, 16016, held(Table::kSdoRead));
+    put_u16le(bank1_, 16018, held(Table::kSdoWrite));
+    put_u8(bank1_, 16024, held(Table::kReceivePdos));
+    put_u8(bank1_, 16025, held(Table::kTransmitPdos));
   }
 
   ByteSpan bank1_;
@@ -370,7 +371,7 @@ BankPass::BankPass(ByteSpan bank1, ByteSpan bank2, std::vector<Error>* collected
     : impl_(std::make_unique<Impl>(bank1, bank2, collected)) {}
 BankPass::~BankPass() = default;
 void BankPass::begin() { impl_->begin(); }
-Status BankPass::step(TableFile file, const XmlDocument* document, const std::filesystem::path& path) {
+Status BankPass::step(Table file, const XmlDocument* document, const std::filesystem::path& path) {
   return impl_->step(file, document, path);
 }
 void BankPass::stamp(const LocalDateTime& when) { impl_->stamp(when); }
@@ -380,7 +381,7 @@ Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments&
                                const LocalDateTime& when) {
   BankPass pass(bank1, bank2);
   pass.begin();
-  for (const TableFile file : kBankPassOrder) {
+  for (const Table file : kBankPassOrder) {
     Result<const XmlDocument*> document = documents.get(file);
     if (!document) return document.error();
     if (Status done = pass.step(file, *document, documents.path(file)); !done) return done.error();

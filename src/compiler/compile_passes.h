@@ -15,20 +15,6 @@
 
 namespace brenvale {
 
-// The tables whose size a form limits.
-enum class CompiledTable {
-  kReceiveFrames,
-  kTransmitFrames,
-  kSdoRead,
-  kSdoWrite,
-  kTransmitPdos,
-  kReceivePdos,
-  kNodeGuard,
-  kNodeGuardFrames,
-  kSdoClientFrames,
-  kCount
-};
-
 // How many rows a table brought to a form, and how many the form can hold. Rows beyond the
 // capacity are left out of the form and its counts.
 struct TableFill {
@@ -37,20 +23,20 @@ struct TableFill {
   bool overflows() const { return rows > capacity; }
   std::size_t held() const { return rows < capacity ? rows : capacity; }
 };
-using FormFill = std::array<TableFill, static_cast<std::size_t>(CompiledTable::kCount)>;
+using FormFill = std::array<TableFill, kTableCount>;
 
-inline TableFill& fill_of(FormFill& fill, CompiledTable table) { return fill[static_cast<std::size_t>(table)]; }
-inline const TableFill& fill_of(const FormFill& fill, CompiledTable table) {
+inline TableFill& fill_of(FormFill& fill, Table table) { return fill[static_cast<std::size_t>(table)]; }
+inline const TableFill& fill_of(const FormFill& fill, Table table) {
   return fill[static_cast<std::size_t>(table)];
 }
 
 // The bank pass reads the tables in this order and the image pass's table steps can follow it:
 // each image step only needs tables that come before it here, except the node-guarding and SDO
 // client steps, which need the enable settings of ParGen.xml.
-inline constexpr TableFile kBankPassOrder[] = {
-    TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,         TableFile::kSdoWrite,
-    TableFile::kReceivePdos,   TableFile::kTransmitPdos,   TableFile::kNodeGuard,       TableFile::kNodeGuardFrames,
-    TableFile::kSdoClient,     TableFile::kSettings};
+inline constexpr Table kBankPassOrder[] = {
+    Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,         Table::kSdoWrite,
+    Table::kReceivePdos,   Table::kTransmitPdos,   Table::kNodeGuard,       Table::kNodeGuardFrames,
+    Table::kSdoClient,     Table::kSettings};
 
 // Strict pass over the bank buffers. Writes its pre-sets and rows and leaves every other byte as
 // it was. A step fails on the first value it cannot convert; bytes written before stay written.
@@ -66,7 +52,7 @@ class BankPass {
   // Pre-sets of the receive, SDO read and reserved ranges, at the start of every compile.
   void begin();
   // One table file (nullptr: the file does not exist), in kBankPassOrder.
-  Status step(TableFile file, const XmlDocument* document, const std::filesystem::path& path);
+  Status step(Table file, const XmlDocument* document, const std::filesystem::path& path);
   // The compile date and time, always.
   void stamp(const LocalDateTime& when);
   const FormFill& fill() const;
@@ -88,7 +74,7 @@ class ImagePass {
   void begin();
   // One table file (nullptr: the file does not exist). ParGen.xml must come before the
   // node-guarding and SDO client files; the others in kBankPassOrder.
-  void step(TableFile file, const XmlDocument* document);
+  void step(Table file, const XmlDocument* document);
   // The settings block checksum, last.
   void finish();
   const FormFill& fill() const;

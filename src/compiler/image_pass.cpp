@@ -98,20 +98,20 @@ class ImagePass::Impl {
     receive_offsets_.clear();
   }
 
-  void step(TableFile file, const XmlDocument* document) {
+  void step(Table file, const XmlDocument* document) {
     document_ = document;
     switch (file) {
-      case TableFile::kSettings: communication_settings(); break;
-      case TableFile::kReceiveFrames: receive_frames(); break;
-      case TableFile::kTransmitFrames: transmit_frames(); break;
-      case TableFile::kSdoRead: sdo_records(CompiledTable::kSdoRead, L::kSdoRead, settings::kSdoReadCount, false); break;
-      case TableFile::kSdoWrite: sdo_records(CompiledTable::kSdoWrite, L::kSdoWrite, settings::kSdoWriteCount, true); break;
-      case TableFile::kTransmitPdos: tpdo_records(); break;
-      case TableFile::kReceivePdos: rpdo_records(); break;
-      case TableFile::kNodeGuard: node_guard_records(); break;
-      case TableFile::kNodeGuardFrames: node_guard_frames(); break;
-      case TableFile::kSdoClient: sdo_client_frames(); break;
-      case TableFile::kCount: break;
+      case Table::kSettings: communication_settings(); break;
+      case Table::kReceiveFrames: receive_frames(); break;
+      case Table::kTransmitFrames: transmit_frames(); break;
+      case Table::kSdoRead: sdo_records(Table::kSdoRead, L::kSdoRead, settings::kSdoReadCount, false); break;
+      case Table::kSdoWrite: sdo_records(Table::kSdoWrite, L::kSdoWrite, settings::kSdoWriteCount, true); break;
+      case Table::kTransmitPdos: tpdo_records(); break;
+      case Table::kReceivePdos: rpdo_records(); break;
+      case Table::kNodeGuard: node_guard_records(); break;
+      case Table::kNodeGuardFrames: node_guard_frames(); break;
+      case Table::kSdoClient: sdo_client_frames(); break;
+      case Table::kCount: break;
     }
     document_ = nullptr;
   }
@@ -125,9 +125,10 @@ class ImagePass::Impl {
   const FormFill& fill() const { return fill_; }
 
  private:
-  std::size_t take(CompiledTable table, std::size_t rows, std::size_t capacity) {
+  // Counts the rows a table brings; returns how many of them the form holds.
+  std::size_t take(Table table, std::size_t rows) {
     TableFill& fill = fill_of(fill_, table);
-    fill = {rows, capacity};
+    fill = {rows, table_descriptor(table).capacity.image};
     return fill.held();
   }
 
@@ -225,7 +226,7 @@ class ImagePass::Impl {
   //   12 u32 on-request time
   void receive_frames() {
     const std::vector<pugi::xml_node> rows = this->rows();
-    receive_count_ = take(CompiledTable::kReceiveFrames, rows.size(), L::kReceiveFrames.records);
+    receive_count_ = take(Table::kReceiveFrames, rows.size());
     receive_offsets_.assign(receive_count_, 0);
     std::uint32_t data_offset = 0;
     for (std::size_t r = 0; r < receive_count_; ++r) {
@@ -258,7 +259,7 @@ class ImagePass::Impl {
   //   8  u32 on-timer time
   void transmit_frames() {
     const std::vector<pugi::xml_node> rows = this->rows();
-    transmit_count_ = take(CompiledTable::kTransmitFrames, rows.size(), L::kTransmitFrames.records);
+    transmit_count_ = take(Table::kTransmitFrames, rows.size());
     for (std::size_t r = 0; r < transmit_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kTransmitFrames.record(r);
@@ -298,10 +299,10 @@ class ImagePass::Impl {
   //   4  u16 object index                      12 u16 B3     18 u16 0
   //   6  u8  sub-index                         14 u16 B4
   //   7  u8  object size (4, 2, 1)
-  void sdo_records(CompiledTable table, const L::Section& section, std::size_t count_offset, bool write_table) {
+  void sdo_records(Table table, const L::Section& section, std::size_t count_offset, bool write_table) {
     const std::size_t frames = write_table ? transmit_count_ : receive_count_;
     const auto linked = linked_rows("NrPdo", frames);
-    const std::size_t held = take(table, linked.size(), section.records);
+    const std::size_t held = take(table, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
@@ -328,7 +329,7 @@ class ImagePass::Impl {
   //   4  u16 start byte (Offset)
   void tpdo_records() {
     const auto linked = linked_rows("Frame_J1939", receive_count_);
-    const std::size_t held = take(CompiledTable::kTransmitPdos, linked.size(), L::kTpdos.records);
+    const std::size_t held = take(Table::kTransmitPdos, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
@@ -353,7 +354,7 @@ class ImagePass::Impl {
   //   0  u16 COB-ID    2 u8 dimension    3 u8 0    4 u16 start byte    6 u16 transmit frame record
   void rpdo_records() {
     const auto linked = linked_rows("Frame_J1939", transmit_count_);
-    const std::size_t held = take(CompiledTable::kReceivePdos, linked.size(), L::kRpdos.records);
+    const std::size_t held = take(Table::kReceivePdos, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
@@ -380,7 +381,7 @@ class ImagePass::Impl {
   void node_guard_records() {
     if (!canopen_option(settings::kNodeGuarding) || document_ == nullptr) return;
     const std::vector<pugi::xml_node> rows = named_rows("Node_Guarding");
-    const std::size_t held = take(CompiledTable::kNodeGuard, rows.size(), L::kNodeGuard.records);
+    const std::size_t held = take(Table::kNodeGuard, rows.size());
     for (std::size_t k = 0; k < held; ++k) {
       const std::size_t at = L::kNodeGuard.record(k);
       const RowAttributes row(rows[k]);
@@ -427,19 +428,19 @@ class ImagePass::Impl {
 ImagePass::ImagePass(ByteSpan image) : impl_(std::make_unique<Impl>(image)) {}
 ImagePass::~ImagePass() = default;
 void ImagePass::begin() { impl_->begin(); }
-void ImagePass::step(TableFile file, const XmlDocument* document) { impl_->step(file, document); }
+void ImagePass::step(Table file, const XmlDocument* document) { impl_->step(file, document); }
 void ImagePass::finish() { impl_->finish(); }
 const FormFill& ImagePass::fill() const { return impl_->fill(); }
 
 Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents) {
   // Its own order: the settings first, then the tables.
-  static constexpr TableFile kOrder[] = {
-      TableFile::kSettings, TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,
-      TableFile::kSdoWrite, TableFile::kTransmitPdos,  TableFile::kReceivePdos,    TableFile::kNodeGuard,
-      TableFile::kNodeGuardFrames, TableFile::kSdoClient};
+  static constexpr Table kOrder[] = {
+      Table::kSettings, Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,
+      Table::kSdoWrite, Table::kTransmitPdos,  Table::kReceivePdos,    Table::kNodeGuard,
+      Table::kNodeGuardFrames, Table::kSdoClient};
   ImagePass pass(image);
   pass.begin();
-  for (const TableFile file : kOrder) {
+  for (const Table file : kOrder) {
     Result<const XmlDocument*> document = documents.get(file);
     if (!document) return document.error();
     pass.step(file, *document);

@@ -112,8 +112,8 @@ Result<std::vector<PdoSummary>> read_pdo_summaries(const std::filesystem::path& 
 
 PdoSummaries read_pdo_summaries(const ConfigFiles& files, std::vector<Error>& refusals) {
   PdoSummaries summaries;
-  summaries.receive = read_pdo_summaries(files.receive_pdos(), refusals);
-  summaries.transmit = read_pdo_summaries(files.transmit_pdos(), refusals);
+  summaries.receive = read_pdo_summaries(files.path(Table::kReceivePdos), refusals);
+  summaries.transmit = read_pdo_summaries(files.path(Table::kTransmitPdos), refusals);
   return summaries;
 }
 

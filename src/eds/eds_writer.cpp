@@ -13,7 +13,7 @@ namespace brenvale {
 EdsInputs read_eds_inputs(const ConfigFiles& files, std::vector<Error>& refusals) {
   EdsInputs inputs;
   inputs.pdos = read_pdo_summaries(files, refusals);
-  inputs.sdo_objects = read_server_sdo_objects(files.sdo_read(), files.sdo_write(), refusals);
+  inputs.sdo_objects = read_server_sdo_objects(files.path(Table::kSdoRead), files.path(Table::kSdoWrite), refusals);
   return inputs;
 }
 
@@ -84,7 +84,7 @@ std::size_t eds_object_count(std::string_view text) {
 }
 
 EdsTemplate eds_template_for(const ConfigFiles& files) {
-  return has_ethernet_port(ethernet_port_test(files.par_gen())) ? EdsTemplate::kWithPort : EdsTemplate::kWithoutPort;
+  return has_ethernet_port(ethernet_port_test(files.path(Table::kSettings))) ? EdsTemplate::kWithPort : EdsTemplate::kWithoutPort;
 }
 
 Status write_eds_for_configuration(const ConfigFiles& files, const std::filesystem::path& chosen,

@@ -7,7 +7,7 @@
 namespace brenvale {
 
 void show_update_window(AppState& state, TFBoot& boot, TFModifyFileSx& firmware) {
-  if (takes_ethernet_update(state.active.files().par_gen())) {
+  if (takes_ethernet_update(state.active.files().path(Table::kSettings))) {
     boot.Form_Type = 1;
     boot.exec();
   } else {

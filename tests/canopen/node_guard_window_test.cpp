@@ -225,8 +225,8 @@ class NodeGuardWindowTest : public QObject {
   }
 
  private:
-  std::filesystem::path nodes() const { return active_->files().node_guard(); }
-  std::filesystem::path frames() const { return active_->files().node_guard_frames(); }
+  std::filesystem::path nodes() const { return active_->files().path(brenvale::Table::kNodeGuard); }
+  std::filesystem::path frames() const { return active_->files().path(brenvale::Table::kNodeGuardFrames); }
   QTableWidget* grid() const { return window_->findChild<QTableWidget*>("sga"); }
   QString cell(int row, int column) const { return grid()->item(row, column)->text(); }
   void set_row(int row, const char* id, const char* guard, const char* life, const char* name) {

@@ -173,7 +173,7 @@ class SdoClientWindowTest : public QObject {
   }
 
  private:
-  std::filesystem::path file() const { return active_->files().sdo_client(); }
+  std::filesystem::path file() const { return active_->files().path(brenvale::Table::kSdoClient); }
   QString label(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
   QComboBox* list(const char* name) const { return window_->findChild<QComboBox*>(name); }
   QLineEdit* edit(const char* prefix, int frame) const {
