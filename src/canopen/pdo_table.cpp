@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
 
@@ -11,30 +12,31 @@ namespace brenvale {
 
 namespace {
 
-constexpr CellEditor kText = CellEditor::kText;
 constexpr CellEditor kCheck = CellEditor::kCheck;
-constexpr CellStorage kPlain = CellStorage::kPlain;
 
 // Column order is also the attribute order of the files.
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(TpdoColumn::kCount)> kTpdoColumns = {{
-    {503, "COB-ID", kPlain, true, "", false, false, kText},
-    {504, "Dimension", kPlain, true, "", false, false, kText},
-    {505, "Offset", kPlain, false, "1", false, false, kText},
-    {506, "Frame_J1939", CellStorage::kFrameNumber, false, "", false, false, CellEditor::kList},
-    {507, "DataChange", kPlain, false, "", true, false, kCheck},
-    {571, "OnCAN", kPlain, false, "", true, false, kCheck},
-    {508, "OnTimer", kPlain, false, "", true, false, kCheck},
-    {509, "SendTimer", kPlain, false, "", true, false, kText},
-    {510, "Mnemonic", kPlain, true, "", false, false, kText},
+    {.header = 503, .attribute = schema::kCobId, .required = true},
+    {.header = 504, .attribute = schema::kDimension, .required = true},
+    {.header = 505, .attribute = schema::kOffset, .fallback = "1"},
+    {.header = 506, .attribute = schema::kFrameJ1939, .storage = CellStorage::kFrameNumber, .editor = CellEditor::kList},
+    {.header = 507, .attribute = schema::kDataChange, .hidden_without_port = true, .editor = kCheck},
+    {.header = 571, .attribute = schema::kOnCan, .hidden_without_port = true, .editor = kCheck},
+    {.header = 508, .attribute = schema::kOnTimer, .hidden_without_port = true, .editor = kCheck},
+    {.header = 509, .attribute = schema::kSendTimer, .hidden_without_port = true},
+    {.header = 510, .attribute = schema::kMnemonic, .required = true},
 }};
 
+static_assert(names_registered_attributes(kTpdoColumns, Table::kTransmitPdos));
+
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(RpdoColumn::kCount)> kRpdoColumns = {{
-    {436, "COB-ID", kPlain, true, "", false, false, kText},
-    {437, "Dimension", kPlain, true, "", false, false, kText},
-    {438, "Offset", kPlain, false, "1", false, false, kText},
-    {439, "Frame_J1939", CellStorage::kFrameNumber, false, "", false, false, CellEditor::kList},
-    {440, "Mnemonic", kPlain, true, "", false, false, kText},
+    {.header = 436, .attribute = schema::kCobId, .required = true},
+    {.header = 437, .attribute = schema::kDimension, .required = true},
+    {.header = 438, .attribute = schema::kOffset, .fallback = "1"},
+    {.header = 439, .attribute = schema::kFrameJ1939, .storage = CellStorage::kFrameNumber, .editor = CellEditor::kList},
+    {.header = 440, .attribute = schema::kMnemonic, .required = true},
 }};
+static_assert(names_registered_attributes(kRpdoColumns, Table::kReceivePdos));
 
 constexpr int kKeyColumn = 0;  // COB-ID in both tables
 constexpr int kMaxCobId = 0x7FF;
@@ -115,13 +117,13 @@ Result<std::vector<FrameChoice>> load_frame_choices(const std::filesystem::path&
   const std::vector<pugi::xml_node> rows = element_children(document->root());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    const std::optional<std::string> pgn = attribute(rows[i], "PGN");
-    if (!pgn) return missing_attribute(frames_file, n, "PGN");
-    const std::optional<std::string> address = attribute(rows[i], "ID_DEV");
-    if (!address) return missing_attribute(frames_file, n, "ID_DEV");
+    const std::optional<std::string> pgn = attribute(rows[i], schema::kPgn);
+    if (!pgn) return missing_attribute(frames_file, n, schema::kPgn);
+    const std::optional<std::string> address = attribute(rows[i], schema::kIdDev);
+    if (!address) return missing_attribute(frames_file, n, schema::kIdDev);
     FrameChoice choice{std::to_string(n) + ";" + *pgn + ";" + *address + ";", 8};
-    if (multi_frame_lengths && attribute(rows[i], "MultiFrame") == "Y") {
-      choice.length = parse_int_or(attribute(rows[i], "NByte").value_or(""), 8);
+    if (multi_frame_lengths && attribute(rows[i], schema::kMultiFrame) == "Y") {
+      choice.length = parse_int_or(attribute(rows[i], schema::kNByte).value_or(""), 8);
     }
     choices.push_back(std::move(choice));
   }

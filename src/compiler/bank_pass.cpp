@@ -24,6 +24,7 @@
 
 #include "compiler/compile_passes.h"
 #include "compiler/layout.h"
+#include "project/table_registry.h"
 #include "text/int_text.h"
 #include "text/quoted_value.h"
 
@@ -185,14 +186,14 @@ class BankPass::Impl {
     const std::size_t held = take(Table::kReceiveFrames, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t pgn = row.strict("PGN");
-      const std::int32_t address = row.strict("ID_DEV");
+      const std::int32_t pgn = row.strict(schema::kPgn);
+      const std::int32_t address = row.strict(schema::kIdDev);
       if (i >= held) continue;
       const std::size_t at = L::kReceiveRows.row(i);
       put_u32le(bank1_, at, static_cast<std::uint32_t>(pgn));
       put_u8(bank1_, at + 4, static_cast<std::uint32_t>(address));
       put_u8(bank1_, at + 5, static_cast<std::uint32_t>(i));
-      if (row.y_flag("Delete")) deletes_[i / 8] = static_cast<std::uint8_t>(deletes_[i / 8] | (1u << (i % 8)));
+      if (row.y_flag(schema::kDelete)) deletes_[i / 8] = static_cast<std::uint8_t>(deletes_[i / 8] | (1u << (i % 8)));
     }
   }
 
@@ -203,10 +204,10 @@ class BankPass::Impl {
     const std::size_t held = take(Table::kTransmitFrames, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t priority = row.strict("Priority");
-      const std::int32_t data_page = row.strict("DP");
-      const std::int32_t pgn = row.strict("PGN");
-      const std::int32_t address = row.strict("ID_DEV");
+      const std::int32_t priority = row.strict(schema::kPriority);
+      const std::int32_t data_page = row.strict(schema::kDp);
+      const std::int32_t pgn = row.strict(schema::kPgn);
+      const std::int32_t address = row.strict(schema::kIdDev);
       if (i < held) put_u32le(bank2_, L::kTransmitWords.row(i), j1939_identifier(priority, data_page, pgn, address));
     }
   }
@@ -224,15 +225,15 @@ class BankPass::Impl {
     const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t index = row.strict("Index");
-      const std::int32_t sub_index = row.strict("SubIndex");
-      const std::int32_t size_code = row.strict("Dimension");
-      const std::int32_t frame = row.strict("NrPdo");
-      const std::int32_t b1 = row.strict("B1");
-      const std::int32_t b2 = row.strict("B2");
-      const std::int32_t b3 = row.strict("B3");
-      const std::int32_t b4 = row.strict("B4");
-      const std::int32_t send = send_flag ? row.strict("Send_SDO") : 0;
+      const std::int32_t index = row.strict(schema::kIndex);
+      const std::int32_t sub_index = row.strict(schema::kSubIndex);
+      const std::int32_t size_code = row.strict(schema::kDimension);
+      const std::int32_t frame = row.strict(schema::kNrPdo);
+      const std::int32_t b1 = row.strict(schema::kB1);
+      const std::int32_t b2 = row.strict(schema::kB2);
+      const std::int32_t b3 = row.strict(schema::kB3);
+      const std::int32_t b4 = row.strict(schema::kB4);
+      const std::int32_t send = send_flag ? row.strict(schema::kSendSdo) : 0;
       if (i >= held) continue;
       const std::size_t at = region.row(i);
       put_u16le(bank, at, static_cast<std::uint32_t>(index));
@@ -258,12 +259,13 @@ class BankPass::Impl {
     const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t cob_id = row.strict("COB-ID");
-      const std::int32_t dimension = row.strict("Dimension");
+      const std::int32_t cob_id = row.strict(schema::kCobId);
+      const std::int32_t dimension = row.strict(schema::kDimension);
       // The PDO windows leave the attribute out when no frame is chosen.
-      const std::int32_t frame =
-          row.strict("Frame_J1939", "no J1939 frame is chosen (the row has no attribute Frame_J1939)");
-      const std::int32_t start = row.lenient("Offset", 1);
+      static const std::string kNoFrame =
+          std::string("no J1939 frame is chosen (the row has no attribute ") + schema::kFrameJ1939 + ")";
+      const std::int32_t frame = row.strict(schema::kFrameJ1939, kNoFrame);
+      const std::int32_t start = row.lenient(schema::kOffset, 1);
       if (i >= held) continue;
       const std::size_t at = region.row(i);
       put_u16le(bank1_, at, static_cast<std::uint32_t>(cob_id));
@@ -283,9 +285,9 @@ class BankPass::Impl {
     const std::size_t held = take(Table::kNodeGuard, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t node_id = row.strict("NodeID");
-      const std::int32_t guard_time = row.strict("GuardTime");
-      const std::int32_t life_time_factor = row.strict("LifeTimeFactor");
+      const std::int32_t node_id = row.strict(schema::kNodeId);
+      const std::int32_t guard_time = row.strict(schema::kGuardTime);
+      const std::int32_t life_time_factor = row.strict(schema::kLifeTimeFactor);
       if (i >= held) continue;
       const std::size_t at = L::kNodeGuardRows.row(i);
       put_u8(bank1_, at, static_cast<std::uint32_t>(node_id));
@@ -302,10 +304,10 @@ class BankPass::Impl {
     const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t priority = row.strict("Priority");
-      const std::int32_t data_page = row.strict("DataPage");
-      const std::int32_t pgn = row.strict("PGN");
-      const std::int32_t address = row.strict("SA");
+      const std::int32_t priority = row.strict(schema::kPriority);
+      const std::int32_t data_page = row.strict(schema::kDataPage);
+      const std::int32_t pgn = row.strict(schema::kPgn);
+      const std::int32_t address = row.strict(schema::kSa);
       if (i < held) put_u32le(bank1_, region.row(i), j1939_identifier(priority, data_page, pgn, address));
     }
   }
@@ -330,23 +332,23 @@ class BankPass::Impl {
     if (document_ == nullptr) return;
     const SettingsReader s(*path_, document_->root(), collected_);
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-    put_u8(bank1_, 16000, u(s.strict("BaudRateCAN")) + 1u);
-    put_u8(bank1_, 16001, u(s.strict("CANType")));
-    put_u8(bank1_, 16002, u(s.strict("IDDev_CANopen")));
-    put_u8(bank1_, 16003, u(s.strict("Baud_CANopen")));
-    put_u8(bank1_, 16004, u(s.strict("Set_Ope_CANopen")));
-    put_u8(bank1_, 16005, u(s.strict("Net_Start_CANopen")));
-    put_u8(bank1_, 16006, u(s.strict("Delay_CANopen")));
-    put_u8(bank1_, 16007, u(s.lenient("TimeOut_Data", 0)));
+    put_u8(bank1_, 16000, u(s.strict(schema::kBaudRateCan)) + 1u);
+    put_u8(bank1_, 16001, u(s.strict(schema::kCanType)));
+    put_u8(bank1_, 16002, u(s.strict(schema::kIdDevCanopen)));
+    put_u8(bank1_, 16003, u(s.strict(schema::kBaudCanopen)));
+    put_u8(bank1_, 16004, u(s.strict(schema::kSetOpeCanopen)));
+    put_u8(bank1_, 16005, u(s.strict(schema::kNetStartCanopen)));
+    put_u8(bank1_, 16006, u(s.strict(schema::kDelayCanopen)));
+    put_u8(bank1_, 16007, u(s.lenient(schema::kTimeOutData, 0)));
     put_u16le(bank1_, 16008, 1);
-    put_u8(bank1_, 16010, u(s.lenient("Peer_to_Peer", 0)));
-    put_u8(bank1_, 16026, u(s.lenient("Sent_TPDO", 1)));
-    put_u16le(bank1_, 16027, u(s.lenient("Sent_TPDO_Time", 1000)));
-    put_u8(bank1_, 16029, u(s.lenient("NodeGuard", 0)));
-    put_u8(bank1_, 16030, u(s.lenient("Send_NG_J1939", 0)));
-    put_u16le(bank1_, 16031, u(s.lenient("BG_Send_Every", 1000)));
-    put_u8(bank1_, 16033, u(s.lenient("EN_SDO_Client", 0)));
-    put_u16le(bank1_, 16034, u(s.lenient("TO_SDO_Client", 10000)));
+    put_u8(bank1_, 16010, u(s.lenient(schema::kPeerToPeer, 0)));
+    put_u8(bank1_, 16026, u(s.lenient(schema::kSentTpdo, 1)));
+    put_u16le(bank1_, 16027, u(s.lenient(schema::kSentTpdoTime, 1000)));
+    put_u8(bank1_, 16029, u(s.lenient(schema::kNodeGuard, 0)));
+    put_u8(bank1_, 16030, u(s.lenient(schema::kSendNgJ1939, 0)));
+    put_u16le(bank1_, 16031, u(s.lenient(schema::kBgSendEvery, 1000)));
+    put_u8(bank1_, 16033, u(s.lenient(schema::kEnSdoClient, 0)));
+    put_u16le(bank1_, 16034, u(s.lenient(schema::kToSdoClient, 10000)));
 
     for (std::size_t i = 0; i < L::kDeleteBitmapSize; ++i) put_u8(bank1_, L::kDeleteBitmapOffset + i, deletes_[i]);
     const auto held = [this](Table t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <span>
+#include <string_view>
 
 namespace brenvale {
 
@@ -230,6 +231,18 @@ constexpr const TableDescriptor& table_descriptor(Table table) { return kTables[
 constexpr std::optional<Table> frames_of(Table table) {
   const TableDescriptor& d = table_descriptor(table);
   return d.refers_to_frames() ? std::optional<Table>(d.frames) : std::nullopt;
+}
+
+// Whether a table module's own column list names the registered attributes, in their order.
+template <typename Columns>
+constexpr bool names_registered_attributes(const Columns& columns, Table table) {
+  const std::span<const char* const> names = table_descriptor(table).attributes;
+  if (std::size(columns) != names.size()) return false;
+  std::size_t i = 0;
+  for (const auto& column : columns) {
+    if (std::string_view(column.attribute) != names[i++]) return false;
+  }
+  return true;
 }
 
 // The file of a table in a configuration folder.
