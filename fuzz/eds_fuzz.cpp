@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kNames[] = {"ParGen.xml", "TpdoJ1939.xml", "pdoJ1939.xml", "RInfoCob.xml", "TInfoCob.xml"};
 constexpr std::string_view kOldSheet = "the sheet of an earlier run\r\n";
 
-Result<LocalTime> fixed_clock() { return LocalTime{2024, 3, 7, 14, 30}; }
+Result<LocalDateTime> fixed_clock() { return LocalDateTime{2024, 3, 7, 14, 30}; }
 
 }  // namespace
 

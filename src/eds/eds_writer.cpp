@@ -27,7 +27,7 @@ Result<EdsInputs> read_eds_inputs(const ConfigFiles& files) {
 namespace {
 
 // The sheet of `which` for inputs already read; what it cannot describe goes to `refusals`.
-std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time, std::vector<Error>& refusals) {
+std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalDateTime& time, std::vector<Error>& refusals) {
   for (std::vector<PdoSummary>* list : {&inputs.pdos.receive, &inputs.pdos.transmit}) {
     if (list->size() > kMaxEdsPdos) list->resize(kMaxEdsPdos);
   }
@@ -37,7 +37,7 @@ std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalTime& tim
 }
 
 // The whole sheet of a configuration and every reason it cannot be written.
-std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, const LocalTime& time,
+std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, const LocalDateTime& time,
                                 std::vector<Error>& refusals) {
   EdsInputs inputs = read_eds_inputs(files, refusals);
   return sheet_text(which, std::move(inputs), time, refusals);
@@ -45,7 +45,7 @@ std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, con
 
 }  // namespace
 
-Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time) {
+Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalDateTime& time) {
   std::vector<Error> refusals;
   std::string text = sheet_text(which, std::move(inputs), time, refusals);
   if (!refusals.empty()) return joined_errors(refusals);
@@ -54,13 +54,13 @@ Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTim
 
 std::vector<Error> eds_refusals(EdsTemplate which, const ConfigFiles& files) {
   std::vector<Error> refusals;
-  configuration_sheet(which, files, LocalTime{}, refusals);
+  configuration_sheet(which, files, LocalDateTime{}, refusals);
   return refusals;
 }
 
 Status write_eds(EdsTemplate which, const ConfigFiles& files, const std::filesystem::path& output,
                  const EdsClock& clock, std::size_t* objects) {
-  Result<LocalTime> now = clock();
+  Result<LocalDateTime> now = clock();
   if (!now) return now.error();
   std::vector<Error> refusals;
   const std::string text = configuration_sheet(which, files, *now, refusals);
