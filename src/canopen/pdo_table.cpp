@@ -7,6 +7,7 @@
 #include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
@@ -65,8 +66,7 @@ std::optional<RowFailure> validate_transmit(const PdoTable& t) {
     // Widened: a frame length read from the file may be any 32-bit value.
     if (static_cast<long long>(start) + dimension - 1 > length) return fail(519);
     if (t.cells.column_shown(static_cast<int>(TpdoColumn::kOnTimer), t.port)) {
-      std::string on_timer = cell(r, TpdoColumn::kOnTimer);
-      if (equal_ignoring_case(on_timer, "Y")) {
+      if (is_y_any_case(cell(r, TpdoColumn::kOnTimer))) {
         const int period_ms = parse_int_or(cell(r, TpdoColumn::kSendTimer), -1);
         if (period_ms < 1 || period_ms > kMaxSendTimer_ms) return fail(520);
       }
@@ -122,7 +122,7 @@ Result<std::vector<FrameChoice>> load_frame_choices(const std::filesystem::path&
     const std::optional<std::string> address = attribute(rows[i], schema::kIdDev);
     if (!address) return missing_attribute(frames_file, n, schema::kIdDev);
     FrameChoice choice{std::to_string(n) + ";" + *pgn + ";" + *address + ";", 8};
-    if (multi_frame_lengths && attribute(rows[i], schema::kMultiFrame) == "Y") {
+    if (multi_frame_lengths && is_y(attribute(rows[i], schema::kMultiFrame).value_or(""))) {
       choice.length = parse_int_or(attribute(rows[i], schema::kNByte).value_or(""), 8);
     }
     choices.push_back(std::move(choice));

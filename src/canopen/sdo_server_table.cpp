@@ -1,7 +1,6 @@
 #include "canopen/sdo_server_table.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "j1939/cell_table.h"
 #include "j1939/receive_frames.h"
@@ -9,6 +8,7 @@
 #include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
@@ -33,9 +33,8 @@ int read_frame_length(pugi::xml_node row) {
   const std::optional<std::string> multi = attribute(row, schema::kMultiFrame);
   const std::optional<std::string> bytes = attribute(row, schema::kNByte);
   if (!multi || !bytes) return 8;
-  std::string flag(trim_blanks(*multi));
-  std::transform(flag.begin(), flag.end(), flag.begin(), [](unsigned char c) { return std::toupper(c); });
-  return flag == "Y" ? parse_int_or(*bytes, 0) : 8;
+  // Blanks around the flag do not count here, unlike in the PDO windows' frame lengths.
+  return is_y_any_case(trim_blanks(*multi)) ? parse_int_or(*bytes, 0) : 8;
 }
 
 Result<std::vector<TJ1939_Frame>> load_frames(SdoVariant variant, const std::filesystem::path& file) {

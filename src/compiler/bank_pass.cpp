@@ -27,17 +27,45 @@
 #include "project/table_registry.h"
 #include "text/int_text.h"
 #include "text/quoted_value.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
-bool y_flag(const RowAttributes& row, const char* name) {
-  const char* text = row.value(name);
-  return (text[0] == 'Y' || text[0] == 'y') && text[1] == '\0';
-}
+bool y_flag(const RowAttributes& row, const char* name) { return is_y_any_case(row.value(name)); }
 
 namespace {
 
 namespace L = layout;
+
+// Offsets of the communication settings in bank 1 (the table above the settings function).
+namespace comm {
+inline constexpr std::size_t kJ1939BitRate = L::kCommSettingsOffset + 0;
+inline constexpr std::size_t kCanType = L::kCommSettingsOffset + 1;
+inline constexpr std::size_t kNodeId = L::kCommSettingsOffset + 2;
+inline constexpr std::size_t kCanopenBitRate = L::kCommSettingsOffset + 3;
+inline constexpr std::size_t kSetOperational = L::kCommSettingsOffset + 4;
+inline constexpr std::size_t kNetworkStart = L::kCommSettingsOffset + 5;
+inline constexpr std::size_t kStartDelay = L::kCommSettingsOffset + 6;
+inline constexpr std::size_t kDataTimeout = L::kCommSettingsOffset + 7;
+inline constexpr std::size_t kAlwaysOne = L::kCommSettingsOffset + 8;
+inline constexpr std::size_t kPeerToPeer = L::kCommSettingsOffset + 10;
+inline constexpr std::size_t kReceiveRowCount = L::kCommSettingsOffset + 12;
+inline constexpr std::size_t kTransmitWordCount = L::kCommSettingsOffset + 14;
+inline constexpr std::size_t kSdoReadRowCount = L::kCommSettingsOffset + 16;
+inline constexpr std::size_t kSdoWriteRowCount = L::kCommSettingsOffset + 18;
+inline constexpr std::size_t kCompileDate = L::kCommSettingsOffset + 20;
+inline constexpr std::size_t kCompileTime = L::kCommSettingsOffset + 22;
+inline constexpr std::size_t kRpdoRowCount = L::kCommSettingsOffset + 24;
+inline constexpr std::size_t kTpdoRowCount = L::kCommSettingsOffset + 25;
+inline constexpr std::size_t kSentTpdo = L::kCommSettingsOffset + 26;
+inline constexpr std::size_t kSentTpdoTime = L::kCommSettingsOffset + 27;
+inline constexpr std::size_t kNodeGuarding = L::kCommSettingsOffset + 29;
+inline constexpr std::size_t kSendNodeGuardState = L::kCommSettingsOffset + 30;
+inline constexpr std::size_t kNodeGuardSendPeriod = L::kCommSettingsOffset + 31;
+inline constexpr std::size_t kSdoClient = L::kCommSettingsOffset + 33;
+inline constexpr std::size_t kSdoClientTimeout = L::kCommSettingsOffset + 34;
+}  // namespace comm
+static_assert(comm::kSdoClientTimeout + 2 <= L::kDeleteBitmapOffset);
 
 // Carries the first conversion failure out of the nested row loops to the pass boundary.
 struct StrictFailure {
@@ -139,12 +167,12 @@ class BankPass::Impl {
         case Table::kReceivePdos: pdo_rows(Table::kReceivePdos, L::kRpdoRows); break;
         case Table::kTransmitPdos: pdo_rows(Table::kTransmitPdos, L::kTpdoRows); break;
         case Table::kNodeGuard:
-          fill_bytes(bank1_, L::kNodeGuardRows.offset, 200, 0xFF);
+          fill_bytes(bank1_, L::kNodeGuardRows.offset, L::kNodeGuardFrameWords.limit - L::kNodeGuardRows.offset, 0xFF);
           node_guard_rows();
           break;
         case Table::kNodeGuardFrames: frame_words(Table::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
         case Table::kSdoClient:
-          fill_bytes(bank1_, L::kSdoClientFrameWords.offset, 100, 0xFF);
+          fill_bytes(bank1_, L::kSdoClientFrameWords.offset, L::kSdoClientFrameWords.limit - L::kSdoClientFrameWords.offset, 0xFF);
           frame_words(Table::kSdoClient, L::kSdoClientFrameWords);
           break;
         case Table::kSettings: communication_settings(); break;
@@ -156,10 +184,10 @@ class BankPass::Impl {
     return ok_status();
   }
 
-  // Compile date and time, always (offsets 16020 and 16022).
+  // Compile date and time, always.
   void stamp(const LocalDateTime& when) {
-    put_u16le(bank1_, 16020, pack_compile_date(when));
-    put_u16le(bank1_, 16022, pack_compile_time(when));
+    put_u16le(bank1_, comm::kCompileDate, pack_compile_date(when));
+    put_u16le(bank1_, comm::kCompileTime, pack_compile_time(when));
   }
 
   const FormFill& fill() const { return fill_; }
@@ -332,32 +360,32 @@ class BankPass::Impl {
     if (document_ == nullptr) return;
     const SettingsReader s(*path_, document_->root(), collected_);
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-    put_u8(bank1_, 16000, u(s.strict(schema::kBaudRateCan)) + 1u);
-    put_u8(bank1_, 16001, u(s.strict(schema::kCanType)));
-    put_u8(bank1_, 16002, u(s.strict(schema::kIdDevCanopen)));
-    put_u8(bank1_, 16003, u(s.strict(schema::kBaudCanopen)));
-    put_u8(bank1_, 16004, u(s.strict(schema::kSetOpeCanopen)));
-    put_u8(bank1_, 16005, u(s.strict(schema::kNetStartCanopen)));
-    put_u8(bank1_, 16006, u(s.strict(schema::kDelayCanopen)));
-    put_u8(bank1_, 16007, u(s.lenient(schema::kTimeOutData, 0)));
-    put_u16le(bank1_, 16008, 1);
-    put_u8(bank1_, 16010, u(s.lenient(schema::kPeerToPeer, 0)));
-    put_u8(bank1_, 16026, u(s.lenient(schema::kSentTpdo, 1)));
-    put_u16le(bank1_, 16027, u(s.lenient(schema::kSentTpdoTime, 1000)));
-    put_u8(bank1_, 16029, u(s.lenient(schema::kNodeGuard, 0)));
-    put_u8(bank1_, 16030, u(s.lenient(schema::kSendNgJ1939, 0)));
-    put_u16le(bank1_, 16031, u(s.lenient(schema::kBgSendEvery, 1000)));
-    put_u8(bank1_, 16033, u(s.lenient(schema::kEnSdoClient, 0)));
-    put_u16le(bank1_, 16034, u(s.lenient(schema::kToSdoClient, 10000)));
+    put_u8(bank1_, comm::kJ1939BitRate, u(s.strict(schema::kBaudRateCan)) + 1u);
+    put_u8(bank1_, comm::kCanType, u(s.strict(schema::kCanType)));
+    put_u8(bank1_, comm::kNodeId, u(s.strict(schema::kIdDevCanopen)));
+    put_u8(bank1_, comm::kCanopenBitRate, u(s.strict(schema::kBaudCanopen)));
+    put_u8(bank1_, comm::kSetOperational, u(s.strict(schema::kSetOpeCanopen)));
+    put_u8(bank1_, comm::kNetworkStart, u(s.strict(schema::kNetStartCanopen)));
+    put_u8(bank1_, comm::kStartDelay, u(s.strict(schema::kDelayCanopen)));
+    put_u8(bank1_, comm::kDataTimeout, u(s.lenient(schema::kTimeOutData, 0)));
+    put_u16le(bank1_, comm::kAlwaysOne, 1);
+    put_u8(bank1_, comm::kPeerToPeer, u(s.lenient(schema::kPeerToPeer, 0)));
+    put_u8(bank1_, comm::kSentTpdo, u(s.lenient(schema::kSentTpdo, 1)));
+    put_u16le(bank1_, comm::kSentTpdoTime, u(s.lenient(schema::kSentTpdoTime, 1000)));
+    put_u8(bank1_, comm::kNodeGuarding, u(s.lenient(schema::kNodeGuard, 0)));
+    put_u8(bank1_, comm::kSendNodeGuardState, u(s.lenient(schema::kSendNgJ1939, 0)));
+    put_u16le(bank1_, comm::kNodeGuardSendPeriod, u(s.lenient(schema::kBgSendEvery, 1000)));
+    put_u8(bank1_, comm::kSdoClient, u(s.lenient(schema::kEnSdoClient, 0)));
+    put_u16le(bank1_, comm::kSdoClientTimeout, u(s.lenient(schema::kToSdoClient, 10000)));
 
     for (std::size_t i = 0; i < L::kDeleteBitmapSize; ++i) put_u8(bank1_, L::kDeleteBitmapOffset + i, deletes_[i]);
     const auto held = [this](Table t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };
-    put_u16le(bank1_, 16012, held(Table::kReceiveFrames));
-    put_u16le(bank1_, 16014, held(Table::kTransmitFrames));
-    put_u16le(bank1_, 16016, held(Table::kSdoRead));
-    put_u16le(bank1_, 16018, held(Table::kSdoWrite));
-    put_u8(bank1_, 16024, held(Table::kReceivePdos));
-    put_u8(bank1_, 16025, held(Table::kTransmitPdos));
+    put_u16le(bank1_, comm::kReceiveRowCount, held(Table::kReceiveFrames));
+    put_u16le(bank1_, comm::kTransmitWordCount, held(Table::kTransmitFrames));
+    put_u16le(bank1_, comm::kSdoReadRowCount, held(Table::kSdoRead));
+    put_u16le(bank1_, comm::kSdoWriteRowCount, held(Table::kSdoWrite));
+    put_u8(bank1_, comm::kRpdoRowCount, held(Table::kReceivePdos));
+    put_u8(bank1_, comm::kTpdoRowCount, held(Table::kTransmitPdos));
   }
 
   ByteSpan bank1_;

@@ -103,7 +103,7 @@ inline std::uint32_t object_size(std::int32_t size_code) {
   return size_code == 0 ? 4u : size_code == 1 ? 2u : 1u;
 }
 
-// A check-box cell: set when its text, in upper case, is "Y".
+// A check-box cell as the compiler reads it: "Y" in either case (is_y_any_case).
 bool y_flag(const RowAttributes& row, const char* name);
 
 }  // namespace brenvale

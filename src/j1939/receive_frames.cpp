@@ -5,6 +5,7 @@
 #include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
@@ -71,7 +72,7 @@ std::optional<RowFailure> validate_receive_frames(const ReceiveFrames& table) {
     if (address < 0 || address > 255) return fail(kSourceAddressMessage);
 
     int length = 8;
-    if (table.shown(ReceiveColumn::kTransportProtocol) && table.cell(r, ReceiveColumn::kTransportProtocol) == "Y") {
+    if (table.shown(ReceiveColumn::kTransportProtocol) && is_y(table.cell(r, ReceiveColumn::kTransportProtocol))) {
       const int start = number(r, ReceiveColumn::kStartByte);
       const int bytes = number(r, ReceiveColumn::kNumBytes);
       if (start < 0 || start > kMaxTransportBytes) return fail(kStartByteMessage);
@@ -81,7 +82,7 @@ std::optional<RowFailure> validate_receive_frames(const ReceiveFrames& table) {
     total_bytes += length;
     if (total_bytes > kMaxReceiveBytes) return fail(kTotalMessage);
 
-    if (table.shown(ReceiveColumn::kOnRequest) && table.cell(r, ReceiveColumn::kOnRequest) == "Y") {
+    if (table.shown(ReceiveColumn::kOnRequest) && is_y(table.cell(r, ReceiveColumn::kOnRequest))) {
       const int time = number(r, ReceiveColumn::kTime);
       if (time < 2 || time > 10000000) return fail(kTimeMessage);
     }

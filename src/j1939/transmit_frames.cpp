@@ -5,6 +5,7 @@
 #include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
@@ -66,7 +67,7 @@ std::optional<RowFailure> validate_transmit_frames(const TransmitFrames& table) 
     if (pgn < 0 || pgn > 131071) return fail(kPgnMessage);
     const int address = number(r, TransmitColumn::kSourceAddress);
     if (address < 0 || address > 255) return fail(kSourceAddressMessage);
-    if (table.cell(r, TransmitColumn::kOnTimer) == "Y") {
+    if (is_y(table.cell(r, TransmitColumn::kOnTimer))) {
       const int time = number(r, TransmitColumn::kTime);
       if (time < 1 || time > 10000000) return fail(kTimeMessage);
     }
