@@ -284,8 +284,11 @@ class ImagePass::Impl {
     return static_cast<std::size_t>(f);
   }
 
-  // The rows of `file` that name an existing frame, with that frame's record index.
-  std::vector<std::pair<pugi::xml_node, std::size_t>> linked_rows(const char* attribute, std::size_t frame_count) const {
+  // The rows of `table` that name an existing frame of the frames table they refer to, with that
+  // frame's record index.
+  std::vector<std::pair<pugi::xml_node, std::size_t>> linked_rows(Table table) const {
+    const char* attribute = table_descriptor(table).frame_attribute;
+    const std::size_t frame_count = frames_of(table) == Table::kReceiveFrames ? receive_count_ : transmit_count_;
     std::vector<std::pair<pugi::xml_node, std::size_t>> linked;
     if (frame_count == 0) return linked;
     for (const pugi::xml_node row : rows()) {
@@ -301,8 +304,7 @@ class ImagePass::Impl {
   //   6  u8  sub-index                         14 u16 B4
   //   7  u8  object size (4, 2, 1)
   void sdo_records(Table table, const L::Section& section, std::size_t count_offset, bool write_table) {
-    const std::size_t frames = write_table ? transmit_count_ : receive_count_;
-    const auto linked = linked_rows(schema::kNrPdo, frames);
+    const auto linked = linked_rows(table);
     const std::size_t held = take(table, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
@@ -329,7 +331,7 @@ class ImagePass::Impl {
   //          bit 1 on CAN, bit 2 timer    12 u32 send timer
   //   4  u16 start byte (Offset)
   void tpdo_records() {
-    const auto linked = linked_rows(schema::kFrameJ1939, receive_count_);
+    const auto linked = linked_rows(Table::kTransmitPdos);
     const std::size_t held = take(Table::kTransmitPdos, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
@@ -354,7 +356,7 @@ class ImagePass::Impl {
   // RPDO record (8 bytes), for receive PDOs whose transmit frame exists:
   //   0  u16 COB-ID    2 u8 dimension    3 u8 0    4 u16 start byte    6 u16 transmit frame record
   void rpdo_records() {
-    const auto linked = linked_rows(schema::kFrameJ1939, transmit_count_);
+    const auto linked = linked_rows(Table::kReceivePdos);
     const std::size_t held = take(Table::kReceivePdos, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
