@@ -23,6 +23,8 @@ struct TableFill {
   bool overflows() const { return rows > capacity; }
   std::size_t held() const { return rows < capacity ? rows : capacity; }
 };
+// By table; the settings file brings no rows, and the image counts no node-guarding or SDO
+// client frames (it takes a fixed set of them), so those entries stay empty.
 using FormFill = std::array<TableFill, kTableCount>;
 
 inline TableFill& fill_of(FormFill& fill, Table table) { return fill[static_cast<std::size_t>(table)]; }
