@@ -12,7 +12,7 @@ namespace {
 constexpr const char* kNames[] = {"ParGen.xml", "TpdoJ1939.xml", "pdoJ1939.xml", "RInfoCob.xml", "TInfoCob.xml"};
 constexpr std::string_view kOldSheet = "the sheet of an earlier run\r\n";
 
-Result<LocalTime> fixed_clock() { return LocalTime{2024, 3, 7, 14, 30}; }
+Result<LocalDateTime> fixed_eds_clock() { return LocalDateTime{2024, 3, 7, 14, 30}; }
 
 }  // namespace
 
@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::filesystem::path sheet = out_folder / "device.eds";
   fuzz::write_bytes(sheet, kOldSheet);
 
-  const Status status = write_eds_for_configuration(files, sheet, fixed_clock);
+  const Status status = write_eds_for_configuration(files, sheet, fixed_eds_clock);
   fuzz::require(fuzz::entry_names(out_folder) == std::set<std::string>{"device.eds"}, "no temporary file left");
   const std::string written = fuzz::read_bytes(sheet);
   if (!status) {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   Result<EdsInputs> inputs = read_eds_inputs(files);
   fuzz::require(inputs.ok(), "the inputs of a written sheet read");
-  const Result<std::string> text = eds_text(eds_template_for(files), std::move(*inputs), *fixed_clock());
+  const Result<std::string> text = eds_text(eds_template_for(files), std::move(*inputs), *fixed_eds_clock());
   fuzz::require(text.ok() && *text == written, "the sheet is the text the writer builds");
   for (std::size_t i = 0; i < written.size(); ++i) {
     const auto c = static_cast<unsigned char>(written[i]);

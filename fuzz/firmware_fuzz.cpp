@@ -9,7 +9,7 @@ using namespace brenvale;
 namespace {
 
 std::string bank_bytes(int number) {
-  std::string bytes(kBankBytes, '\0');
+  std::string bytes(layout::kBankSize, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(number * 31 + i * 7);
   return bytes;
 }
@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(banks[b].data());
     fuzz::require(result.banks[static_cast<std::size_t>(b)] == BankMerge::kInserted, "every selected bank went in");
     const std::size_t first = output.find(bank_record(bank.first, bytes));
-    const std::size_t last = output.find(bank_record(bank.last + 1 - kBankRecordBytes, bytes + kBankBytes - kBankRecordBytes));
+    const std::size_t last = output.find(bank_record(bank.last + 1 - kBankRecordBytes, bytes + layout::kBankSize - kBankRecordBytes));
     fuzz::require(first != std::string::npos && last != std::string::npos && first < last,
                   "the bank's records stand in the firmware");
   }

@@ -16,7 +16,7 @@ constexpr const char* kNames[] = {"ParGen.xml",   "RCobDef.xml",   "TCobDef.xml"
                                   "pdoJ1939.xml", "RInfoCob.xml",  "TInfoCob.xml", "SDOClient.xml",
                                   "NodeGuard.xml", "NG_J1939_Frame.xml"};
 
-Result<LocalTime> fixed_eds_clock() { return LocalTime{2024, 3, 7, 14, 30}; }
+Result<LocalDateTime> fixed_eds_clock() { return LocalDateTime{2024, 3, 7, 14, 30}; }
 
 }  // namespace
 

@@ -22,7 +22,7 @@ constexpr std::string_view kTransmitFrames =
     R"(<COBID><row Priority="6" DP="0" PGN="65280" ID_DEV="128" NumByte="8" OnRequest="N" DataChange="N" OnTimer="Y" OnTimer_Time="100" Mnemonic="a"/>)"
     R"(<row Priority="3" DP="1" PGN="0xFF01" ID_DEV="0x20" NumByte="4" OnRequest="Y" DataChange="Y" OnTimer="N" OnTimer_Time="" Mnemonic="b"/></COBID><!--SW_VERSION = 2.001-->)";
 
-struct Table {
+struct FuzzedTable {
   const char* file;  // the fuzzed file
   // Opens the table of `folder`; gives its file text, or the error.
   Result<std::string> (*open)(const std::filesystem::path& folder);
@@ -64,9 +64,7 @@ using Transmit = FrameTable<TransmitFrames, load_transmit_frames, validate_trans
                             save_transmit_frames>;
 
 Result<PdoTable> open_pdos(PdoVariant v, const std::filesystem::path& folder) {
-  const ConfigFiles f{folder};
-  return v == PdoVariant::kTransmit ? open_pdo_table(v, f.par_gen(), f.receive_frames(), f.transmit_pdos())
-                                    : open_pdo_table(v, f.par_gen(), f.transmit_frames(), f.receive_pdos());
+  return open_pdo_table(v, ConfigFiles{folder});
 }
 template <PdoVariant V>
 Result<std::string> pdo_text(const std::filesystem::path& folder) {
@@ -79,13 +77,11 @@ template <PdoVariant V>
 Status pdo_save(const std::filesystem::path& folder) {
   Result<PdoTable> t = open_pdos(V, folder);
   const ConfigFiles f{folder};
-  return t ? save_pdo_table(*t, V == PdoVariant::kTransmit ? f.transmit_pdos() : f.receive_pdos()) : Status(t.error());
+  return t ? save_pdo_table(*t, f.path(pdo_table_file(V))) : Status(t.error());
 }
 
 Result<SdoServerTable> open_sdo(SdoVariant v, const std::filesystem::path& folder) {
-  const ConfigFiles f{folder};
-  const bool read = v == SdoVariant::kRead;
-  return SdoServerTable::open(v, read ? f.receive_frames() : f.transmit_frames(), read ? f.sdo_read() : f.sdo_write());
+  return SdoServerTable::open(v, ConfigFiles{folder});
 }
 template <SdoVariant V>
 Result<std::string> sdo_text(const std::filesystem::path& folder) {
@@ -97,10 +93,10 @@ template <SdoVariant V>
 Status sdo_save(const std::filesystem::path& folder) {
   Result<SdoServerTable> t = open_sdo(V, folder);
   const ConfigFiles f{folder};
-  return t ? t->save(V == SdoVariant::kRead ? f.sdo_read() : f.sdo_write()) : Status(t.error());
+  return t ? t->save(f.path(sdo_table_file(V))) : Status(t.error());
 }
 
-constexpr Table kTables[] = {
+constexpr FuzzedTable kFuzzedTables[] = {
     {"RCobDef.xml", [](const std::filesystem::path& d) { return Receive::open(d, "RCobDef.xml"); },
      [](const std::filesystem::path& d) { return Receive::save(d, "RCobDef.xml"); }},
     {"TCobDef.xml", [](const std::filesystem::path& d) { return Transmit::open(d, "TCobDef.xml"); },
@@ -114,7 +110,7 @@ constexpr Table kTables[] = {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const Table& table = kTables[BRENVALE_FUZZ_TABLE];
+  const FuzzedTable& table = kFuzzedTables[BRENVALE_FUZZ_TABLE];
   const std::filesystem::path folder = fuzz::fresh_folder("table");
   fuzz::write_bytes(folder / "ParGen.xml", kParGen);
   if (std::string_view(table.file) != "RCobDef.xml") fuzz::write_bytes(folder / "RCobDef.xml", kReceiveFrames);

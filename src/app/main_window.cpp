@@ -237,7 +237,8 @@ bool TFMain::Update_Device() {
     ui::error_box(this, ui::qs(compiled.error().message));
     return false;
   }
-  if (show_update_window_) show_update_window_();
+  // The compile has decided the update path; the update window follows it.
+  if (show_update_window_) show_update_window_(*compiled);
   return true;
 }
 

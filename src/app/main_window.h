@@ -51,7 +51,7 @@ class TFMain : public QWidget, public ui::Captioned {
   // The "Update Device" step: compile, write the seven files, then the update window that fits
   // the converter. Returns false when the compile or a write failed (shown in an error box).
   bool Update_Device();
-  void set_update_window(std::function<void()> show) { show_update_window_ = std::move(show); }
+  void set_update_window(std::function<void(UpdatePath)> show) { show_update_window_ = std::move(show); }
 
   // Writes Brenvale.xml; a failure is shown in an error box.
   void Save_Setting();
@@ -75,7 +75,7 @@ class TFMain : public QWidget, public ui::Captioned {
   std::map<QString, std::function<void()>> steps_;
   std::function<void()> change_language_;
   std::function<bool()> version_check_;
-  std::function<void()> show_update_window_;
+  std::function<void(UpdatePath)> show_update_window_;
   // The bank buffers live for the whole run; every compile reuses them.
   Compiler compiler_;
   bool quit_when_shown_ = false;

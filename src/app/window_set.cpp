@@ -75,7 +75,7 @@ void WindowSet::wire_steps() {
   });
   main->set_step("Btn_CANopen_EDSFile", [this] { main->Create_EDS(); });
   main->set_step("Btn_CreateBin", [this] { main->Update_Device(); });
-  main->set_update_window([this] { show_update_window(state, *boot, *firmware); });
+  main->set_update_window([this](UpdatePath path) { show_update_window(path, *boot, *firmware); });
   main->set_step("Btn_Prm_Gen", [this] { par_gen->open_modal(); });
   main->set_step("Btn_Set_SDO_Client", [this] { sdo_client->open_modal(); });
   main->set_step("Btn_Set_NodeGuard", [this] { node_guard->open_modal(); });

@@ -1,5 +1,6 @@
 #include "canopen/frame_line.h"
 
+#include "project/table_registry.h"
 #include "text/int_text.h"
 
 namespace brenvale {
@@ -25,27 +26,27 @@ int list_choice(int value, int list_size) { return value >= 0 && value < list_si
 std::optional<FrameLine> read_frame_line(pugi::xml_node row, bool with_priority, int data_page_choices) {
   FrameLine frame;
   if (with_priority) {
-    const std::optional<std::int32_t> priority = parse_int(attribute(row, "Priority").value_or(""));
+    const std::optional<std::int32_t> priority = parse_int(attribute(row, schema::kPriority).value_or(""));
     if (!priority) return std::nullopt;
     frame.priority = list_choice(*priority, kPriorityChoices);
   }
-  const std::optional<std::int32_t> data_page = parse_int(attribute(row, "DataPage").value_or(""));
+  const std::optional<std::int32_t> data_page = parse_int(attribute(row, schema::kDataPage).value_or(""));
   if (!data_page) return std::nullopt;
   frame.data_page = list_choice(*data_page, data_page_choices);
-  frame.pgn = attribute(row, "PGN").value_or("");
-  frame.sa = attribute(row, "SA").value_or("");
-  frame.mnemonic = attribute(row, "Mnemonic").value_or("");
+  frame.pgn = attribute(row, schema::kPgn).value_or("");
+  frame.sa = attribute(row, schema::kSa).value_or("");
+  frame.mnemonic = attribute(row, schema::kMnemonic).value_or("");
   return frame;
 }
 
 void add_frame_row(XmlWriter& writer, const FrameLine& frame, int stored_priority) {
   const std::string priority = std::to_string(stored_priority);
   const std::string data_page = std::to_string(frame.data_page);
-  writer.add_row({{"Priority", priority},
-                  {"DataPage", data_page},
-                  {"PGN", frame.pgn},
-                  {"SA", frame.sa},
-                  {"Mnemonic", frame.mnemonic}});
+  writer.add_row({{schema::kPriority, priority},
+                  {schema::kDataPage, data_page},
+                  {schema::kPgn, frame.pgn},
+                  {schema::kSa, frame.sa},
+                  {schema::kMnemonic, frame.mnemonic}});
 }
 
 bool pgn_in_range(const std::string& pgn) { return in_range(pgn, 0, kMaxPgn); }

@@ -10,12 +10,13 @@
 
 #include "canopen/frame_line.h"
 #include "project/result.h"
+#include "project/table_registry.h"
 #include "text/catalogue.h"
 
 namespace brenvale {
 
-inline constexpr const char* kNodeGuardRoot = "Node_Guarding";
-inline constexpr const char* kNodeGuardFramesRoot = "NG_J1939_Frames";
+inline constexpr const char* kNodeGuardRoot = table_descriptor(Table::kNodeGuard).root;
+inline constexpr const char* kNodeGuardFramesRoot = table_descriptor(Table::kNodeGuardFrames).root;
 
 inline constexpr int kGuardedNodeRows = 32;
 inline constexpr int kNodeGuardFrameCount = 5;
@@ -43,11 +44,12 @@ struct GuardedNodeColumn {
 };
 inline constexpr int kNodeColumnCount = 4;
 inline constexpr std::array<GuardedNodeColumn, kNodeColumnCount> kGuardedNodeColumns{{
-    {407, "NodeID", &GuardedNode::node_id, 1, 127, 420},
-    {408, "GuardTime", &GuardedNode::guard_time_ms, 1, 65535, 421},
-    {409, "LifeTimeFactor", &GuardedNode::life_time_factor, 1, 255, 422},
-    {410, "Mnemonic", &GuardedNode::mnemonic, 0, 0, 0},
+    {407, schema::kNodeId, &GuardedNode::node_id, 1, 127, 420},
+    {408, schema::kGuardTime, &GuardedNode::guard_time_ms, 1, 65535, 421},
+    {409, schema::kLifeTimeFactor, &GuardedNode::life_time_factor, 1, 255, 422},
+    {410, schema::kMnemonic, &GuardedNode::mnemonic, 0, 0, 0},
 }};
+static_assert(names_registered_attributes(kGuardedNodeColumns, Table::kNodeGuard));
 inline constexpr int kNodeNumberHeader = 406;  // "N°"
 inline constexpr int kRowErrorPrefix = 419;    // "Error in row "
 

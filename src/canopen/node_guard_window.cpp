@@ -108,7 +108,7 @@ void TFDefine_NodeGuard::Set_Lang() {
 
 bool TFDefine_NodeGuard::FormShow() {
   const ConfigFiles files = active_.files();
-  Result<NodeGuardTable> table = load_node_guard_table(files.node_guard(), files.node_guard_frames());
+  Result<NodeGuardTable> table = load_node_guard_table(files.path(Table::kNodeGuard), files.path(Table::kNodeGuardFrames));
   if (!table) {
     ui::error_box(this, ui::qs(table.error().message));
     return false;
@@ -153,7 +153,7 @@ void TFDefine_NodeGuard::Btn_OKClick() {
   const NodeGuardTable table = read_controls();
   if (!Controllo_dati(table)) return;
   const ConfigFiles files = active_.files();
-  if (Status saved = save_node_guard_table(files.node_guard(), files.node_guard_frames(), table); !saved) {
+  if (Status saved = save_node_guard_table(files.path(Table::kNodeGuard), files.path(Table::kNodeGuardFrames), table); !saved) {
     ui::error_box(this, ui::qs(saved.error().message));
     return;
   }

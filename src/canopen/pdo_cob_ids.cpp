@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "settings/settings_record.h"
 #include "text/int_text.h"
@@ -58,11 +59,11 @@ std::optional<std::string> predefined_use(int cob_id, std::optional<int> node) {
 }  // namespace
 
 std::vector<std::string> pdo_cob_id_warnings(const ConfigFiles& files) {
-  const std::optional<int> node = node_id(files.par_gen());
+  const std::optional<int> node = node_id(files.path(Table::kSettings));
   std::vector<std::string> warnings;
   std::map<int, std::pair<std::string, int>> first_use;  // COB-ID -> file name and row
 
-  for (const std::filesystem::path& path : {files.transmit_pdos(), files.receive_pdos()}) {
+  for (const std::filesystem::path& path : {files.path(Table::kTransmitPdos), files.path(Table::kReceivePdos)}) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) continue;
     const Result<XmlDocument> document = load_xml_file(path);
@@ -72,7 +73,7 @@ std::vector<std::string> pdo_cob_id_warnings(const ConfigFiles& files) {
     for (pugi::xml_node node_row = document->root().first_child(); node_row; node_row = node_row.next_sibling()) {
       if (node_row.type() != pugi::node_element) continue;
       ++row;
-      const std::optional<std::int32_t> cob_id = parse_int(node_row.attribute("COB-ID").value());
+      const std::optional<std::int32_t> cob_id = parse_int(node_row.attribute(schema::kCobId).value());
       if (!cob_id) continue;
       const std::string at = file + ": row " + std::to_string(row) + ": COB-ID " + hex3(*cob_id) + " is ";
       if (const std::optional<std::string> use = predefined_use(*cob_id, node)) warnings.push_back(at + *use);

@@ -3,38 +3,41 @@
 #include <algorithm>
 #include <array>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
 #include "text/ascii_case.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
 namespace {
 
-constexpr CellEditor kText = CellEditor::kText;
 constexpr CellEditor kCheck = CellEditor::kCheck;
-constexpr CellStorage kPlain = CellStorage::kPlain;
 
 // Column order is also the attribute order of the files.
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(TpdoColumn::kCount)> kTpdoColumns = {{
-    {503, "COB-ID", kPlain, true, "", false, false, kText},
-    {504, "Dimension", kPlain, true, "", false, false, kText},
-    {505, "Offset", kPlain, false, "1", false, false, kText},
-    {506, "Frame_J1939", CellStorage::kFrameNumber, false, "", false, false, CellEditor::kList},
-    {507, "DataChange", kPlain, false, "", true, false, kCheck},
-    {571, "OnCAN", kPlain, false, "", true, false, kCheck},
-    {508, "OnTimer", kPlain, false, "", true, false, kCheck},
-    {509, "SendTimer", kPlain, false, "", true, false, kText},
-    {510, "Mnemonic", kPlain, true, "", false, false, kText},
+    {.header = 503, .attribute = schema::kCobId, .required = true},
+    {.header = 504, .attribute = schema::kDimension, .required = true},
+    {.header = 505, .attribute = schema::kOffset, .fallback = "1"},
+    {.header = 506, .attribute = schema::kFrameJ1939, .storage = CellStorage::kFrameNumber, .editor = CellEditor::kList},
+    {.header = 507, .attribute = schema::kDataChange, .hidden_without_port = true, .editor = kCheck},
+    {.header = 571, .attribute = schema::kOnCan, .hidden_without_port = true, .editor = kCheck},
+    {.header = 508, .attribute = schema::kOnTimer, .hidden_without_port = true, .editor = kCheck},
+    {.header = 509, .attribute = schema::kSendTimer, .hidden_without_port = true},
+    {.header = 510, .attribute = schema::kMnemonic, .required = true},
 }};
 
+static_assert(names_registered_attributes(kTpdoColumns, Table::kTransmitPdos));
+
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(RpdoColumn::kCount)> kRpdoColumns = {{
-    {436, "COB-ID", kPlain, true, "", false, false, kText},
-    {437, "Dimension", kPlain, true, "", false, false, kText},
-    {438, "Offset", kPlain, false, "1", false, false, kText},
-    {439, "Frame_J1939", CellStorage::kFrameNumber, false, "", false, false, CellEditor::kList},
-    {440, "Mnemonic", kPlain, true, "", false, false, kText},
+    {.header = 436, .attribute = schema::kCobId, .required = true},
+    {.header = 437, .attribute = schema::kDimension, .required = true},
+    {.header = 438, .attribute = schema::kOffset, .fallback = "1"},
+    {.header = 439, .attribute = schema::kFrameJ1939, .storage = CellStorage::kFrameNumber, .editor = CellEditor::kList},
+    {.header = 440, .attribute = schema::kMnemonic, .required = true},
 }};
+static_assert(names_registered_attributes(kRpdoColumns, Table::kReceivePdos));
 
 constexpr int kKeyColumn = 0;  // COB-ID in both tables
 constexpr int kMaxCobId = 0x7FF;
@@ -57,8 +60,7 @@ std::optional<RowFailure> validate_transmit(const PdoTable& t) {
     // Widened: a frame length read from the file may be any 32-bit value.
     if (static_cast<long long>(start) + dimension - 1 > length) return fail(519);
     if (t.cells.column_shown(static_cast<int>(TpdoColumn::kOnTimer), t.port)) {
-      std::string on_timer = cell(r, TpdoColumn::kOnTimer);
-      if (equal_ignoring_case(on_timer, "Y")) {
+      if (is_y_any_case(cell(r, TpdoColumn::kOnTimer))) {
         const int period_ms = parse_int_or(cell(r, TpdoColumn::kSendTimer), -1);
         if (period_ms < 1 || period_ms > kMaxSendTimer_ms) return fail(520);
       }
@@ -84,9 +86,18 @@ std::optional<RowFailure> validate_receive(const PdoTable& t) {
   return std::nullopt;
 }
 
-const char* root_name(PdoVariant variant) { return variant == PdoVariant::kTransmit ? "PDOJ1939" : "Define_RPDO"; }
+const char* root_name(PdoVariant variant) { return table_descriptor(pdo_table_file(variant)).root; }
 
 }  // namespace
+
+Table pdo_table_file(PdoVariant variant) {
+  return variant == PdoVariant::kTransmit ? Table::kTransmitPdos : Table::kReceivePdos;
+}
+
+Result<PdoTable> open_pdo_table(PdoVariant variant, const ConfigFiles& files) {
+  const Table table = pdo_table_file(variant);
+  return open_pdo_table(variant, files.path(Table::kSettings), files.path(*frames_of(table)), files.path(table));
+}
 
 std::span<const ColumnDescriptor> tpdo_columns() { return kTpdoColumns; }
 std::span<const ColumnDescriptor> rpdo_columns() { return kRpdoColumns; }
@@ -100,13 +111,13 @@ Result<std::vector<FrameChoice>> load_frame_choices(const std::filesystem::path&
   const std::vector<pugi::xml_node> rows = element_children(document->root());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
-    const std::optional<std::string> pgn = attribute(rows[i], "PGN");
-    if (!pgn) return missing_attribute(frames_file, n, "PGN");
-    const std::optional<std::string> address = attribute(rows[i], "ID_DEV");
-    if (!address) return missing_attribute(frames_file, n, "ID_DEV");
+    const std::optional<std::string> pgn = attribute(rows[i], schema::kPgn);
+    if (!pgn) return missing_attribute(frames_file, n, schema::kPgn);
+    const std::optional<std::string> address = attribute(rows[i], schema::kIdDev);
+    if (!address) return missing_attribute(frames_file, n, schema::kIdDev);
     FrameChoice choice{std::to_string(n) + ";" + *pgn + ";" + *address + ";", 8};
-    if (multi_frame_lengths && attribute(rows[i], "MultiFrame") == "Y") {
-      choice.length = parse_int_or(attribute(rows[i], "NByte").value_or(""), 8);
+    if (multi_frame_lengths && is_y(attribute(rows[i], schema::kMultiFrame).value_or(""))) {
+      choice.length = parse_int_or(attribute(rows[i], schema::kNByte).value_or(""), 8);
     }
     choices.push_back(std::move(choice));
   }

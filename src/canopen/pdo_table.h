@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "grid/cell_table.h"
+#include "project/project_store.h"
 #include "project/result.h"
 #include "settings/ethernet_port.h"
 
@@ -57,6 +58,11 @@ struct PdoTable {
 // to the capacity (longer files lose their extra rows at the next save).
 Result<PdoTable> open_pdo_table(PdoVariant variant, const std::filesystem::path& par_gen,
                                 const std::filesystem::path& frames_file, const std::filesystem::path& table_file);
+// The same for the variant's table of a configuration, with the frames table it refers to.
+Result<PdoTable> open_pdo_table(PdoVariant variant, const ConfigFiles& files);
+
+// The table file of a variant: TpdoJ1939.xml for transmit PDOs, pdoJ1939.xml for receive PDOs.
+Table pdo_table_file(PdoVariant variant);
 
 // The first failing check in row order; rows from the first empty COB-ID on are not checked.
 std::optional<RowFailure> validate_pdo_table(const PdoTable& table);

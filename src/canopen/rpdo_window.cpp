@@ -10,8 +10,7 @@ TFDefine_RPDO::TFDefine_RPDO(AppState& state, QWidget* parent)
 }
 
 Status TFDefine_RPDO::load_table() {
-  const ConfigFiles files = state_.active.files();
-  Result<PdoTable> table = open_pdo_table(PdoVariant::kReceive, files.par_gen(), files.transmit_frames(), files.receive_pdos());
+  Result<PdoTable> table = open_pdo_table(PdoVariant::kReceive, state_.active.files());
   if (!table) return table.error();
   table_ = std::move(*table);
   return ok_status();
@@ -21,7 +20,7 @@ std::vector<int> TFDefine_RPDO::column_widths() const { return {40, 70, 70, 70, 
 
 std::optional<RowFailure> TFDefine_RPDO::validate() const { return validate_pdo_table(table_); }
 
-Status TFDefine_RPDO::save_table() const { return save_pdo_table(table_, state_.active.files().receive_pdos()); }
+Status TFDefine_RPDO::save_table() const { return save_pdo_table(table_, state_.active.files().path(Table::kReceivePdos)); }
 
 // The frame column offers the frames of the frames file as "n;PGN;ID_DEV;", after an empty
 // entry that ties the PDO to no frame.

@@ -12,11 +12,12 @@
 
 #include "canopen/frame_line.h"
 #include "project/result.h"
+#include "project/table_registry.h"
 #include "text/catalogue.h"
 
 namespace brenvale {
 
-inline constexpr const char* kSdoClientRoot = "J1939_Frames_SDOClient";
+inline constexpr const char* kSdoClientRoot = table_descriptor(Table::kSdoClient).root;
 
 // The frames in file order.
 enum class SdoClientFrame { ReadRequest, ReadAnswer, WriteRequest1, WriteRequest2, WriteAnswer, Count };

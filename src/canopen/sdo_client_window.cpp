@@ -113,7 +113,7 @@ void TFDefine_Client_SDO::Set_Lang() {
 }
 
 bool TFDefine_Client_SDO::FormShow() {
-  Result<SdoClientTable> table = load_sdo_client_table(active_.files().sdo_client());
+  Result<SdoClientTable> table = load_sdo_client_table(active_.files().path(Table::kSdoClient));
   if (!table) {
     ui::error_box(this, ui::qs(table.error().message));
     return false;
@@ -144,7 +144,7 @@ bool TFDefine_Client_SDO::Controllo_dati(const SdoClientTable& table) {
 void TFDefine_Client_SDO::Btn_OKClick() {
   const SdoClientTable table = read_controls();
   if (!Controllo_dati(table)) return;
-  if (Status saved = save_sdo_client_table(active_.files().sdo_client(), table); !saved) {
+  if (Status saved = save_sdo_client_table(active_.files().path(Table::kSdoClient), table); !saved) {
     ui::error_box(this, ui::qs(saved.error().message));
     return;
   }

@@ -1,13 +1,14 @@
 #include "canopen/sdo_server_table.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "grid/cell_table.h"
 #include "j1939/receive_frames.h"
 #include "project/atomic_file.h"
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
@@ -17,24 +18,23 @@ constexpr int kFirstIndex = 0x2000;
 constexpr int kLastIndex = 0x5FFF;
 constexpr int kLastSubIndex = 255;
 
-constexpr const char* kByteAttributes[4] = {"B1", "B2", "B3", "B4"};
+constexpr const char* kByteAttributes[4] = {schema::kB1, schema::kB2, schema::kB3, schema::kB4};
 
 const SdoTexts kReadTexts = {451, 452, 453, 454, 455, 456, 457, 458, 459, 460, {461, 462, 463, 464}, 0,
                              465, 466, 467, 468, 469, 470, 471, 472, 473, 474};
 const SdoTexts kWriteTexts = {475, 476, 477, 478, 479, 480, 481, 482, 483, 484, {485, 486, 487, 488}, 489,
                               490, 491, 492, 493, 494, 495, 496, 497, 498, 499};
 
-const char* root_name(SdoVariant variant) { return variant == SdoVariant::kRead ? "RInfoCob" : "DefineSDOServerTraJ1939"; }
+const char* root_name(SdoVariant variant) { return table_descriptor(sdo_table_file(variant)).root; }
 
 // A read frame's data length: a transport-protocol frame gives its NByte (0 when that is no
 // integer), any other frame 8; a row missing either attribute counts as a single frame.
 int read_frame_length(pugi::xml_node row) {
-  const std::optional<std::string> multi = attribute(row, "MultiFrame");
-  const std::optional<std::string> bytes = attribute(row, "NByte");
+  const std::optional<std::string> multi = attribute(row, schema::kMultiFrame);
+  const std::optional<std::string> bytes = attribute(row, schema::kNByte);
   if (!multi || !bytes) return 8;
-  std::string flag(trim_blanks(*multi));
-  std::transform(flag.begin(), flag.end(), flag.begin(), [](unsigned char c) { return std::toupper(c); });
-  return flag == "Y" ? parse_int_or(*bytes, 0) : 8;
+  // Blanks around the flag do not count here, unlike in the PDO windows' frame lengths.
+  return is_y_any_case(trim_blanks(*multi)) ? parse_int_or(*bytes, 0) : 8;
 }
 
 Result<std::vector<TJ1939_Frame>> load_frames(SdoVariant variant, const std::filesystem::path& file) {
@@ -47,12 +47,12 @@ Result<std::vector<TJ1939_Frame>> load_frames(SdoVariant variant, const std::fil
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int n = static_cast<int>(i) + 1;
     TJ1939_Frame frame;
-    const std::optional<std::string> dp = attribute(rows[i], "DP");
-    if (!dp && variant == SdoVariant::kWrite) return missing_attribute(file, n, "DP");
-    const std::optional<std::string> pgn = attribute(rows[i], "PGN");
-    if (!pgn) return missing_attribute(file, n, "PGN");
-    const std::optional<std::string> address = attribute(rows[i], "ID_DEV");
-    if (!address) return missing_attribute(file, n, "ID_DEV");
+    const std::optional<std::string> dp = attribute(rows[i], schema::kDp);
+    if (!dp && variant == SdoVariant::kWrite) return missing_attribute(file, n, schema::kDp);
+    const std::optional<std::string> pgn = attribute(rows[i], schema::kPgn);
+    if (!pgn) return missing_attribute(file, n, schema::kPgn);
+    const std::optional<std::string> address = attribute(rows[i], schema::kIdDev);
+    if (!address) return missing_attribute(file, n, schema::kIdDev);
     frame.data_page = dp.value_or("");
     frame.pgn = *pgn;
     frame.source_address = *address;
@@ -99,6 +99,13 @@ TSDO apply_sdo_size_rule(TSDO object) {
   return object;
 }
 
+Table sdo_table_file(SdoVariant variant) { return variant == SdoVariant::kRead ? Table::kSdoRead : Table::kSdoWrite; }
+
+Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const ConfigFiles& files) {
+  const Table table = sdo_table_file(variant);
+  return open(variant, files.path(*frames_of(table)), files.path(table));
+}
+
 Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const std::filesystem::path& frames_file,
                                             const std::filesystem::path& object_file) {
   SdoServerTable table(variant);
@@ -113,20 +120,20 @@ Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const std::files
   const std::vector<pugi::xml_node> rows = element_children(document->root());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row_number = static_cast<int>(i) + 1;
-    std::vector<const char*> names = {"NrPdo", "Index", "SubIndex", "Dimension", "B1", "B2", "B3", "B4"};
-    if (variant == SdoVariant::kWrite) names.push_back("Send_SDO");
+    std::vector<const char*> names = {schema::kNrPdo, schema::kIndex, schema::kSubIndex, schema::kDimension, schema::kB1, schema::kB2, schema::kB3, schema::kB4};
+    if (variant == SdoVariant::kWrite) names.push_back(schema::kSendSdo);
     for (const char* name : names) {
       if (!attribute(rows[i], name)) return missing_attribute(object_file, row_number, name);
     }
     auto number = [&](const char* name) { return parse_int_or(rows[i].attribute(name).value(), 0); };
-    const int n = parse_int_or(rows[i].attribute("NrPdo").value(), -1);
+    const int n = parse_int_or(rows[i].attribute(schema::kNrPdo).value(), -1);
     if (n < 1 || n > static_cast<int>(table.frames_.size())) continue;
     TSDO object;
-    object.index = rows[i].attribute("Index").value();
-    object.sub_index = rows[i].attribute("SubIndex").value();
-    object.dimension = number("Dimension");
+    object.index = rows[i].attribute(schema::kIndex).value();
+    object.sub_index = rows[i].attribute(schema::kSubIndex).value();
+    object.dimension = number(schema::kDimension);
     for (std::size_t b = 0; b < 4; ++b) object.bytes[b] = number(kByteAttributes[b]);
-    if (variant == SdoVariant::kWrite) object.send_on_write = number("Send_SDO");
+    if (variant == SdoVariant::kWrite) object.send_on_write = number(schema::kSendSdo);
     table.frames_[static_cast<std::size_t>(n) - 1].objects.push_back(std::move(object));
   }
   return table;
@@ -182,16 +189,16 @@ std::string SdoServerTable::file_text() const {
       const std::string dimension = std::to_string(object.dimension);
       const std::string b[4] = {std::to_string(object.bytes[0]), std::to_string(object.bytes[1]),
                                 std::to_string(object.bytes[2]), std::to_string(object.bytes[3])};
-      pugi::xml_node row = writer.add_row({{"NrPdo", nr},
-                                           {"Index", object.index},
-                                           {"SubIndex", object.sub_index},
-                                           {"Dimension", dimension},
-                                           {"B1", b[0]},
-                                           {"B2", b[1]},
-                                           {"B3", b[2]},
-                                           {"B4", b[3]}});
+      pugi::xml_node row = writer.add_row({{schema::kNrPdo, nr},
+                                           {schema::kIndex, object.index},
+                                           {schema::kSubIndex, object.sub_index},
+                                           {schema::kDimension, dimension},
+                                           {schema::kB1, b[0]},
+                                           {schema::kB2, b[1]},
+                                           {schema::kB3, b[2]},
+                                           {schema::kB4, b[3]}});
       if (variant_ == SdoVariant::kWrite) {
-        row.append_attribute("Send_SDO").set_value(std::to_string(object.send_on_write).c_str());
+        row.append_attribute(schema::kSendSdo).set_value(std::to_string(object.send_on_write).c_str());
       }
     }
   }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "project/project_store.h"
 #include "project/result.h"
 
 namespace brenvale {
@@ -76,6 +77,9 @@ class SdoClipboard {
   TSDO object_;
 };
 
+// The table file of a variant: RInfoCob.xml for the read objects, TInfoCob.xml for the write ones.
+Table sdo_table_file(SdoVariant variant);
+
 class SdoServerTable {
  public:
   explicit SdoServerTable(SdoVariant variant) : variant_(variant) {}
@@ -85,6 +89,8 @@ class SdoServerTable {
   // frames the object file is not read.
   static Result<SdoServerTable> open(SdoVariant variant, const std::filesystem::path& frames_file,
                                      const std::filesystem::path& object_file);
+  // The same for the variant's table of a configuration, with the frames table it refers to.
+  static Result<SdoServerTable> open(SdoVariant variant, const ConfigFiles& files);
 
   SdoVariant variant() const { return variant_; }
   const std::vector<TJ1939_Frame>& frames() const { return frames_; }

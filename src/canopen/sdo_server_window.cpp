@@ -159,10 +159,7 @@ void SdoServerWindow::Set_Lang() {
 }
 
 int SdoServerWindow::open_modal() {
-  const ConfigFiles files = state_.active.files();
-  const bool read = variant_ == SdoVariant::kRead;
-  Result<SdoServerTable> opened = SdoServerTable::open(variant_, read ? files.receive_frames() : files.transmit_frames(),
-                                                       read ? files.sdo_read() : files.sdo_write());
+  Result<SdoServerTable> opened = SdoServerTable::open(variant_, state_.active.files());
   if (!opened) {
     ui::error_box(parentWidget(), ui::qs(opened.error().message));
     return QDialog::Rejected;
@@ -307,8 +304,7 @@ void SdoServerWindow::Btn_PasteClick() {
 }
 
 void SdoServerWindow::Btn_OKClick() {
-  const ConfigFiles files = state_.active.files();
-  const Status saved = table_.save(variant_ == SdoVariant::kRead ? files.sdo_read() : files.sdo_write());
+  const Status saved = table_.save(state_.active.files().path(sdo_table_file(variant_)));
   if (!saved) {
     ui::error_box(this, ui::qs(saved.error().message));
     return;

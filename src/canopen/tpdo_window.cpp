@@ -10,8 +10,7 @@ TFDefine_TPDO::TFDefine_TPDO(AppState& state, QWidget* parent)
 }
 
 Status TFDefine_TPDO::load_table() {
-  const ConfigFiles files = state_.active.files();
-  Result<PdoTable> table = open_pdo_table(PdoVariant::kTransmit, files.par_gen(), files.receive_frames(), files.transmit_pdos());
+  Result<PdoTable> table = open_pdo_table(PdoVariant::kTransmit, state_.active.files());
   if (!table) return table.error();
   table_ = std::move(*table);
   return ok_status();
@@ -21,7 +20,7 @@ std::vector<int> TFDefine_TPDO::column_widths() const { return {40, 70, 70, 70, 
 
 std::optional<RowFailure> TFDefine_TPDO::validate() const { return validate_pdo_table(table_); }
 
-Status TFDefine_TPDO::save_table() const { return save_pdo_table(table_, state_.active.files().transmit_pdos()); }
+Status TFDefine_TPDO::save_table() const { return save_pdo_table(table_, state_.active.files().path(Table::kTransmitPdos)); }
 
 // The frame column offers the frames of the frames file as "n;PGN;ID_DEV;", after an empty
 // entry that ties the PDO to no frame.

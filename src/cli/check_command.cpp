@@ -24,11 +24,11 @@ namespace {
 
 // One table window's OK-validation on the file as stored: the load error, or the message of the
 // first failing check, each as "<file>: <message>".
-template <typename Table, typename Open, typename Validate>
-TableCheck window_check(std::filesystem::path (ConfigFiles::*file)() const, Open open, Validate validate) {
+template <typename Model, typename Open, typename Validate>
+TableCheck window_check(Table file, Open open, Validate validate) {
   return [=](const ConfigFiles& files, const Catalogue& catalogue) -> std::vector<std::string> {
-    const std::string name = (files.*file)().filename().string();
-    Result<Table> table = open(files);
+    const std::string name = table_descriptor(file).file;
+    Result<Model> table = open(files);
     if (!table) return {table.error().message};
     if (auto failure = validate(*table, catalogue)) return {name + ": " + *failure};
     return {};
@@ -42,64 +42,56 @@ const std::vector<TableCheck>& table_checks() {
   // load errors and dangling frames are still reported.
   static const std::vector<TableCheck> checks = {
       window_check<SettingsRecord>(
-          &ConfigFiles::par_gen, [](const ConfigFiles& f) { return load_settings(f.par_gen()); },
+          Table::kSettings, [](const ConfigFiles& f) { return load_settings(f.path(Table::kSettings)); },
           [](const SettingsRecord& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_settings(t)) return c.get(failure->message_index);
             return std::nullopt;
           }),
       window_check<ReceiveFrames>(
-          &ConfigFiles::receive_frames,
-          [](const ConfigFiles& f) { return open_receive_frames(f.par_gen(), f.receive_frames()); },
+          Table::kReceiveFrames,
+          [](const ConfigFiles& f) { return open_receive_frames(f.path(Table::kSettings), f.path(Table::kReceiveFrames)); },
           [](const ReceiveFrames& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_receive_frames(t)) return failure_text(c, *failure);
             return std::nullopt;
           }),
       window_check<SdoServerTable>(
-          &ConfigFiles::sdo_read,
-          [](const ConfigFiles& f) {
-            return SdoServerTable::open(SdoVariant::kRead, f.receive_frames(), f.sdo_read());
-          },
+          sdo_table_file(SdoVariant::kRead),
+          [](const ConfigFiles& f) { return SdoServerTable::open(SdoVariant::kRead, f); },
           [](const SdoServerTable&, const Catalogue&) -> std::optional<std::string> { return std::nullopt; }),
       window_check<PdoTable>(
-          &ConfigFiles::transmit_pdos,
-          [](const ConfigFiles& f) {
-            return open_pdo_table(PdoVariant::kTransmit, f.par_gen(), f.receive_frames(), f.transmit_pdos());
-          },
+          pdo_table_file(PdoVariant::kTransmit),
+          [](const ConfigFiles& f) { return open_pdo_table(PdoVariant::kTransmit, f); },
           [](const PdoTable& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_pdo_table(t)) return failure_text(c, *failure);
             return std::nullopt;
           }),
       window_check<TransmitFrames>(
-          &ConfigFiles::transmit_frames,
-          [](const ConfigFiles& f) { return open_transmit_frames(f.par_gen(), f.transmit_frames()); },
+          Table::kTransmitFrames,
+          [](const ConfigFiles& f) { return open_transmit_frames(f.path(Table::kSettings), f.path(Table::kTransmitFrames)); },
           [](const TransmitFrames& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_transmit_frames(t)) return failure_text(c, *failure);
             return std::nullopt;
           }),
       window_check<SdoServerTable>(
-          &ConfigFiles::sdo_write,
-          [](const ConfigFiles& f) {
-            return SdoServerTable::open(SdoVariant::kWrite, f.transmit_frames(), f.sdo_write());
-          },
+          sdo_table_file(SdoVariant::kWrite),
+          [](const ConfigFiles& f) { return SdoServerTable::open(SdoVariant::kWrite, f); },
           [](const SdoServerTable&, const Catalogue&) -> std::optional<std::string> { return std::nullopt; }),
       window_check<PdoTable>(
-          &ConfigFiles::receive_pdos,
-          [](const ConfigFiles& f) {
-            return open_pdo_table(PdoVariant::kReceive, f.par_gen(), f.transmit_frames(), f.receive_pdos());
-          },
+          pdo_table_file(PdoVariant::kReceive),
+          [](const ConfigFiles& f) { return open_pdo_table(PdoVariant::kReceive, f); },
           [](const PdoTable& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_pdo_table(t)) return failure_text(c, *failure);
             return std::nullopt;
           }),
       window_check<SdoClientTable>(
-          &ConfigFiles::sdo_client, [](const ConfigFiles& f) { return load_sdo_client_table(f.sdo_client()); },
+          Table::kSdoClient, [](const ConfigFiles& f) { return load_sdo_client_table(f.path(Table::kSdoClient)); },
           [](const SdoClientTable& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_sdo_client_table(t)) return failure_text(c, *failure);
             return std::nullopt;
           }),
       window_check<NodeGuardTable>(
-          &ConfigFiles::node_guard,
-          [](const ConfigFiles& f) { return load_node_guard_table(f.node_guard(), f.node_guard_frames()); },
+          Table::kNodeGuard,
+          [](const ConfigFiles& f) { return load_node_guard_table(f.path(Table::kNodeGuard), f.path(Table::kNodeGuardFrames)); },
           [](const NodeGuardTable& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_node_guard_table(t)) return failure_text(c, *failure);
             return std::nullopt;

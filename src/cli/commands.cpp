@@ -17,6 +17,7 @@
 #include "cli/remember_command.h"
 #include "cli/texts_command.h"
 #include "state/product.h"
+#include "project/table_registry.h"
 
 namespace brenvale::cli {
 
@@ -65,7 +66,8 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("PROJECT_DIR", o.eds.project_dir, "Configuration folder holding the table files")->required();
   sub->add_option("OUTPUT", o.eds.output, "EDS file to write (replaced when it exists)")->required();
   sub->add_option("--template", o.eds.template_name,
-                  "with-port or without-port (default: by the device variant in ParGen.xml)")
+                  std::string("with-port or without-port (default: by the device variant in ") +
+                      table_descriptor(Table::kSettings).file + ")")
       ->check(CLI::IsMember({"with-port", "without-port"}));
   sub->add_flag("-q,--quiet", o.eds.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_eds(o.eds); }});

@@ -17,9 +17,7 @@ std::optional<std::string> configuration_folder_refusal(const std::string& proje
       return project_dir + " is not a folder: give the folder of a configuration.";
     case ConfigurationFolder::kNoTableFile: {
       std::string names;
-      for (const auto& table : files.table_files()) {
-        names += (names.empty() ? "" : ", ") + table.filename().string();
-      }
+      for (const TableDescriptor& table : kTables) names += (names.empty() ? "" : ", ") + std::string(table.file);
       return project_dir + " is not a configuration: it holds none of the table files " + names + ".";
     }
     case ConfigurationFolder::kConfiguration:

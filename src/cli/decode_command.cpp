@@ -32,7 +32,7 @@ int usage(const std::string& message) {
 std::optional<std::string> project_job(const DecodeOptions& options, Job& job) {
   if (const auto refusal = configuration_folder_refusal(options.paths[0])) return refusal;
   const ConfigFiles files{options.paths[0]};
-  const bool image = options.form.empty() ? takes_ethernet_update(files.par_gen()) : options.form == "image";
+  const bool image = options.form.empty() ? takes_ethernet_update(files.path(Table::kSettings)) : options.form == "image";
   if (image) {
     job.files = {files.bin() / layout::kImageFileName};
   } else {

@@ -24,15 +24,14 @@
 
 #include "compiler/compile_passes.h"
 #include "compiler/layout.h"
+#include "project/table_registry.h"
 #include "text/int_text.h"
 #include "text/quoted_value.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
-bool y_flag(const RowAttributes& row, const char* name) {
-  const char* text = row.value(name);
-  return (text[0] == 'Y' || text[0] == 'y') && text[1] == '\0';
-}
+bool y_flag(const RowAttributes& row, const char* name) { return is_y_any_case(row.value(name)); }
 
 namespace {
 
@@ -40,10 +39,10 @@ namespace L = layout;
 namespace B = layout::bank_settings;
 
 // The order in which the bank pass reads the tables.
-constexpr TableFile kBankPassOrder[] = {
-    TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,         TableFile::kSdoWrite,
-    TableFile::kReceivePdos,   TableFile::kTransmitPdos,   TableFile::kNodeGuard,       TableFile::kNodeGuardFrames,
-    TableFile::kSdoClient,     TableFile::kSettings};
+constexpr Table kBankPassOrder[] = {
+    Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,         Table::kSdoWrite,
+    Table::kReceivePdos,   Table::kTransmitPdos,   Table::kNodeGuard,       Table::kNodeGuardFrames,
+    Table::kSdoClient,     Table::kSettings};
 
 // Carries the first conversion failure out of the nested row loops to the pass boundary.
 struct StrictFailure {
@@ -135,29 +134,29 @@ class BankPass {
     fill_ = {};
   }
 
-  Status step(TableFile file, const XmlDocument* document, const std::filesystem::path& path) {
+  Status step(Table file, const XmlDocument* document, const std::filesystem::path& path) {
     try {
       document_ = document;
       path_ = &path;
       switch (file) {
-        case TableFile::kReceiveFrames: receive_rows(); break;
-        case TableFile::kTransmitFrames: transmit_words(); break;
-        case TableFile::kSdoRead: sdo_rows(CompiledTable::kSdoRead, bank1_, L::kSdoReadRows, false); break;
-        case TableFile::kSdoWrite: sdo_rows(CompiledTable::kSdoWrite, bank2_, L::kSdoWriteRows, true); break;
-        case TableFile::kReceivePdos: pdo_rows(CompiledTable::kReceivePdos, L::kRpdoRows); break;
-        case TableFile::kTransmitPdos: pdo_rows(CompiledTable::kTransmitPdos, L::kTpdoRows); break;
-        case TableFile::kNodeGuard:
+        case Table::kReceiveFrames: receive_rows(); break;
+        case Table::kTransmitFrames: transmit_words(); break;
+        case Table::kSdoRead: sdo_rows(Table::kSdoRead, bank1_, L::kSdoReadRows, false); break;
+        case Table::kSdoWrite: sdo_rows(Table::kSdoWrite, bank2_, L::kSdoWriteRows, true); break;
+        case Table::kReceivePdos: pdo_rows(Table::kReceivePdos, L::kRpdoRows); break;
+        case Table::kTransmitPdos: pdo_rows(Table::kTransmitPdos, L::kTpdoRows); break;
+        case Table::kNodeGuard:
           fill_bytes(bank1_, L::kNodeGuardRows.offset, L::kNodeGuardFrameWords.limit - L::kNodeGuardRows.offset, L::kUnwrittenByte);
           node_guard_rows();
           break;
-        case TableFile::kNodeGuardFrames: frame_words(CompiledTable::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
-        case TableFile::kSdoClient:
+        case Table::kNodeGuardFrames: frame_words(Table::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
+        case Table::kSdoClient:
           fill_bytes(bank1_, L::kSdoClientFrameWords.offset, L::kSdoClientFrameWords.limit - L::kSdoClientFrameWords.offset,
                      L::kUnwrittenByte);
-          frame_words(CompiledTable::kSdoClientFrames, L::kSdoClientFrameWords);
+          frame_words(Table::kSdoClient, L::kSdoClientFrameWords);
           break;
-        case TableFile::kSettings: communication_settings(); break;
-        case TableFile::kCount: break;
+        case Table::kSettings: communication_settings(); break;
+        case Table::kCount: break;
       }
     } catch (const StrictFailure& failure) {
       return failure.error;
@@ -165,7 +164,7 @@ class BankPass {
     return ok_status();
   }
 
-  // Compile date and time, always (offsets 16020 and 16022).
+  // Compile date and time, always.
   void stamp(const LocalDateTime& when) {
     put_u16le(bank1_, B::kCompileDate, pack_compile_date(when));
     put_u16le(bank1_, B::kCompileTime, pack_compile_time(when));
@@ -178,9 +177,10 @@ class BankPass {
     return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->root());
   }
 
-  std::size_t take(CompiledTable table, std::size_t rows, std::size_t capacity) {
+  // Counts the rows a table brings; returns how many of them the form holds.
+  std::size_t take(Table table, std::size_t rows) {
     TableFill& fill = fill_of(fill_, table);
-    fill = {rows, capacity};
+    fill = {rows, table_descriptor(table).capacity.bank};
     return fill.held();
   }
 
@@ -191,17 +191,17 @@ class BankPass {
   void receive_rows() {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(CompiledTable::kReceiveFrames, rows.size(), L::kReceiveRows.capacity());
+    const std::size_t held = take(Table::kReceiveFrames, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t pgn = row.strict("PGN");
-      const std::int32_t address = row.strict("ID_DEV");
+      const std::int32_t pgn = row.strict(schema::kPgn);
+      const std::int32_t address = row.strict(schema::kIdDev);
       if (i >= held) continue;
       const std::size_t at = L::kReceiveRows.row(i);
       put_u32le(bank1_, at + L::receive_row::kPgn, static_cast<std::uint32_t>(pgn));
       put_u8(bank1_, at + L::receive_row::kAddress, static_cast<std::uint32_t>(address));
       put_u8(bank1_, at + L::receive_row::kRowIndex, static_cast<std::uint32_t>(i));
-      if (row.y_flag("Delete")) deletes_[i / 8] = static_cast<std::uint8_t>(deletes_[i / 8] | (1u << (i % 8)));
+      if (row.y_flag(schema::kDelete)) deletes_[i / 8] = static_cast<std::uint8_t>(deletes_[i / 8] | (1u << (i % 8)));
     }
   }
 
@@ -209,13 +209,13 @@ class BankPass {
   void transmit_words() {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(CompiledTable::kTransmitFrames, rows.size(), L::kTransmitWords.capacity());
+    const std::size_t held = take(Table::kTransmitFrames, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t priority = row.strict("Priority");
-      const std::int32_t data_page = row.strict("DP");
-      const std::int32_t pgn = row.strict("PGN");
-      const std::int32_t address = row.strict("ID_DEV");
+      const std::int32_t priority = row.strict(schema::kPriority);
+      const std::int32_t data_page = row.strict(schema::kDp);
+      const std::int32_t pgn = row.strict(schema::kPgn);
+      const std::int32_t address = row.strict(schema::kIdDev);
       if (i < held) put_u32le(bank2_, L::kTransmitWords.row(i), j1939_identifier(priority, data_page, pgn, address));
     }
   }
@@ -227,21 +227,21 @@ class BankPass {
   //   3  u8   object size (4, 2, 1)   7  u8  byte choice 3 (B3)
   //   4  u8   frame number (NrPdo)    8  u8  byte choice 4 (B4)
   //                                   9  u8  send flag (Send_SDO), write rows only
-  void sdo_rows(CompiledTable table, ByteSpan bank, const L::BankRegion& region, bool send_flag) {
+  void sdo_rows(Table table, ByteSpan bank, const L::BankRegion& region, bool send_flag) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(table, rows.size(), region.capacity());
+    const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t index = row.strict("Index");
-      const std::int32_t sub_index = row.strict("SubIndex");
-      const std::int32_t size_code = row.strict("Dimension");
-      const std::int32_t frame = row.strict("NrPdo");
-      const std::int32_t b1 = row.strict("B1");
-      const std::int32_t b2 = row.strict("B2");
-      const std::int32_t b3 = row.strict("B3");
-      const std::int32_t b4 = row.strict("B4");
-      const std::int32_t send = send_flag ? row.strict("Send_SDO") : 0;
+      const std::int32_t index = row.strict(schema::kIndex);
+      const std::int32_t sub_index = row.strict(schema::kSubIndex);
+      const std::int32_t size_code = row.strict(schema::kDimension);
+      const std::int32_t frame = row.strict(schema::kNrPdo);
+      const std::int32_t b1 = row.strict(schema::kB1);
+      const std::int32_t b2 = row.strict(schema::kB2);
+      const std::int32_t b3 = row.strict(schema::kB3);
+      const std::int32_t b4 = row.strict(schema::kB4);
+      const std::int32_t send = send_flag ? row.strict(schema::kSendSdo) : 0;
       if (i >= held) continue;
       const std::size_t at = region.row(i);
       namespace O = L::sdo_row;
@@ -262,18 +262,19 @@ class BankPass {
   //   2  u8   dimension, unconverted
   //   3  u8   frame number (Frame_J1939, 1-based)
   //   4  u8   start byte (Offset; 1 when it cannot be read)
-  void pdo_rows(CompiledTable table, const L::BankRegion& region) {
+  void pdo_rows(Table table, const L::BankRegion& region) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(table, rows.size(), region.capacity());
+    const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t cob_id = row.strict("COB-ID");
-      const std::int32_t dimension = row.strict("Dimension");
+      const std::int32_t cob_id = row.strict(schema::kCobId);
+      const std::int32_t dimension = row.strict(schema::kDimension);
       // The PDO windows leave the attribute out when no frame is chosen.
-      const std::int32_t frame =
-          row.strict("Frame_J1939", "no J1939 frame is chosen (the row has no attribute Frame_J1939)");
-      const std::int32_t start = row.lenient("Offset", 1);
+      static const std::string kNoFrame =
+          std::string("no J1939 frame is chosen (the row has no attribute ") + schema::kFrameJ1939 + ")";
+      const std::int32_t frame = row.strict(schema::kFrameJ1939, kNoFrame);
+      const std::int32_t start = row.lenient(schema::kOffset, 1);
       if (i >= held) continue;
       const std::size_t at = region.row(i);
       put_u16le(bank1_, at + L::pdo_row::kCobId, static_cast<std::uint32_t>(cob_id));
@@ -290,12 +291,12 @@ class BankPass {
   void node_guard_rows() {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(CompiledTable::kNodeGuard, rows.size(), L::kNodeGuardRows.capacity());
+    const std::size_t held = take(Table::kNodeGuard, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t node_id = row.strict("NodeID");
-      const std::int32_t guard_time = row.strict("GuardTime");
-      const std::int32_t life_time_factor = row.strict("LifeTimeFactor");
+      const std::int32_t node_id = row.strict(schema::kNodeId);
+      const std::int32_t guard_time = row.strict(schema::kGuardTime);
+      const std::int32_t life_time_factor = row.strict(schema::kLifeTimeFactor);
       if (i >= held) continue;
       const std::size_t at = L::kNodeGuardRows.row(i);
       put_u8(bank1_, at + L::node_guard_row::kNodeId, static_cast<std::uint32_t>(node_id));
@@ -306,16 +307,16 @@ class BankPass {
 
   // Node-guarding and SDO client frame words (u32 at the region's offset + 4 x i): the
   // identifier word of each row with its own priority; words after the last row stay 0xFFFFFFFF.
-  void frame_words(CompiledTable table, const L::BankRegion& region) {
+  void frame_words(Table table, const L::BankRegion& region) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
-    const std::size_t held = take(table, rows.size(), region.capacity());
+    const std::size_t held = take(table, rows.size());
     for (std::size_t i = 0; i < rows.size(); ++i) {
       const RowReader row(file, rows[i], i, collected_);
-      const std::int32_t priority = row.strict("Priority");
-      const std::int32_t data_page = row.strict("DataPage");
-      const std::int32_t pgn = row.strict("PGN");
-      const std::int32_t address = row.strict("SA");
+      const std::int32_t priority = row.strict(schema::kPriority);
+      const std::int32_t data_page = row.strict(schema::kDataPage);
+      const std::int32_t pgn = row.strict(schema::kPgn);
+      const std::int32_t address = row.strict(schema::kSa);
       if (i < held) put_u32le(bank1_, region.row(i), j1939_identifier(priority, data_page, pgn, address));
     }
   }
@@ -340,32 +341,32 @@ class BankPass {
     if (document_ == nullptr) return;
     const SettingsReader s(*path_, document_->root(), collected_);
     const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-    put_u8(bank1_, B::kJ1939BitRateCode, u(s.strict("BaudRateCAN")) + 1u);
-    put_u8(bank1_, B::kCanType, u(s.strict("CANType")));
-    put_u8(bank1_, B::kNodeId, u(s.strict("IDDev_CANopen")));
-    put_u8(bank1_, B::kCanopenBitRate, u(s.strict("Baud_CANopen")));
-    put_u8(bank1_, B::kSetOperational, u(s.strict("Set_Ope_CANopen")));
-    put_u8(bank1_, B::kNetworkStart, u(s.strict("Net_Start_CANopen")));
-    put_u8(bank1_, B::kStartDelay, u(s.strict("Delay_CANopen")));
-    put_u8(bank1_, B::kDataTimeout, u(s.lenient("TimeOut_Data", 0)));
+    put_u8(bank1_, B::kJ1939BitRateCode, u(s.strict(schema::kBaudRateCan)) + 1u);
+    put_u8(bank1_, B::kCanType, u(s.strict(schema::kCanType)));
+    put_u8(bank1_, B::kNodeId, u(s.strict(schema::kIdDevCanopen)));
+    put_u8(bank1_, B::kCanopenBitRate, u(s.strict(schema::kBaudCanopen)));
+    put_u8(bank1_, B::kSetOperational, u(s.strict(schema::kSetOpeCanopen)));
+    put_u8(bank1_, B::kNetworkStart, u(s.strict(schema::kNetStartCanopen)));
+    put_u8(bank1_, B::kStartDelay, u(s.strict(schema::kDelayCanopen)));
+    put_u8(bank1_, B::kDataTimeout, u(s.lenient(schema::kTimeOutData, 0)));
     put_u16le(bank1_, B::kFixedOne, 1);
-    put_u8(bank1_, B::kPeerToPeer, u(s.lenient("Peer_to_Peer", 0)));
-    put_u8(bank1_, B::kTpdoSendMethod, u(s.lenient("Sent_TPDO", 1)));
-    put_u16le(bank1_, B::kTpdoSendTime, u(s.lenient("Sent_TPDO_Time", 1000)));
-    put_u8(bank1_, B::kNodeGuarding, u(s.lenient("NodeGuard", 0)));
-    put_u8(bank1_, B::kSendNodeGuardState, u(s.lenient("Send_NG_J1939", 0)));
-    put_u16le(bank1_, B::kNodeGuardSendPeriod, u(s.lenient("BG_Send_Every", 1000)));
-    put_u8(bank1_, B::kSdoClient, u(s.lenient("EN_SDO_Client", 0)));
-    put_u16le(bank1_, B::kSdoClientTimeout, u(s.lenient("TO_SDO_Client", 10000)));
+    put_u8(bank1_, B::kPeerToPeer, u(s.lenient(schema::kPeerToPeer, 0)));
+    put_u8(bank1_, B::kTpdoSendMethod, u(s.lenient(schema::kSentTpdo, 1)));
+    put_u16le(bank1_, B::kTpdoSendTime, u(s.lenient(schema::kSentTpdoTime, 1000)));
+    put_u8(bank1_, B::kNodeGuarding, u(s.lenient(schema::kNodeGuard, 0)));
+    put_u8(bank1_, B::kSendNodeGuardState, u(s.lenient(schema::kSendNgJ1939, 0)));
+    put_u16le(bank1_, B::kNodeGuardSendPeriod, u(s.lenient(schema::kBgSendEvery, 1000)));
+    put_u8(bank1_, B::kSdoClient, u(s.lenient(schema::kEnSdoClient, 0)));
+    put_u16le(bank1_, B::kSdoClientTimeout, u(s.lenient(schema::kToSdoClient, 10000)));
 
     for (std::size_t i = 0; i < L::kDeleteBitmapSize; ++i) put_u8(bank1_, L::kDeleteBitmapOffset + i, deletes_[i]);
-    const auto held = [this](CompiledTable t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };
-    put_u16le(bank1_, B::kReceiveRowCount, held(CompiledTable::kReceiveFrames));
-    put_u16le(bank1_, B::kTransmitWordCount, held(CompiledTable::kTransmitFrames));
-    put_u16le(bank1_, B::kSdoReadRowCount, held(CompiledTable::kSdoRead));
-    put_u16le(bank1_, B::kSdoWriteRowCount, held(CompiledTable::kSdoWrite));
-    put_u8(bank1_, B::kRpdoRowCount, held(CompiledTable::kReceivePdos));
-    put_u8(bank1_, B::kTpdoRowCount, held(CompiledTable::kTransmitPdos));
+    const auto held = [this](Table t) { return static_cast<std::uint32_t>(fill_of(fill_, t).held()); };
+    put_u16le(bank1_, B::kReceiveRowCount, held(Table::kReceiveFrames));
+    put_u16le(bank1_, B::kTransmitWordCount, held(Table::kTransmitFrames));
+    put_u16le(bank1_, B::kSdoReadRowCount, held(Table::kSdoRead));
+    put_u16le(bank1_, B::kSdoWriteRowCount, held(Table::kSdoWrite));
+    put_u8(bank1_, B::kRpdoRowCount, held(Table::kReceivePdos));
+    put_u8(bank1_, B::kTpdoRowCount, held(Table::kTransmitPdos));
   }
 
   ByteSpan bank1_;
@@ -383,7 +384,7 @@ Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments&
                                const LocalDateTime& when, std::vector<Error>* collected) {
   BankPass pass(bank1, bank2, collected);
   pass.begin();
-  for (const TableFile file : kBankPassOrder) {
+  for (const Table file : kBankPassOrder) {
     Result<const XmlDocument*> document = documents.get(file);
     if (!document) {
       // A file that cannot be parsed stops the compile, or is named and counts as missing.

@@ -25,18 +25,24 @@ Result<LocalDateTime> local_date_time(std::time_t instant) {
   return when;
 }
 
+Result<std::time_t> stamp_instant() {
+  const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
+  if (fixed == nullptr || *fixed == '\0') return std::time(nullptr);
+  const std::string_view text(fixed);
+  long long seconds = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
+  if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 ||
+      seconds > std::numeric_limits<std::time_t>::max()) {
+    return Error{"SOURCE_DATE_EPOCH " + quoted_value(text) + " is not a number of seconds since 1970-01-01"};
+  }
+  return static_cast<std::time_t>(seconds);
+}
+
 Clock compile_clock() {
   return []() -> Result<LocalDateTime> {
-    const char* fixed = std::getenv("SOURCE_DATE_EPOCH");
-    if (fixed == nullptr || *fixed == '\0') return local_date_time(std::time(nullptr));
-    const std::string_view text(fixed);
-    long long seconds = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-    if (ec != std::errc() || end != text.data() + text.size() || seconds < 0 ||
-        seconds > std::numeric_limits<std::time_t>::max()) {
-      return Error{"SOURCE_DATE_EPOCH " + quoted_value(text) + " is not a number of seconds since 1970"};
-    }
-    return local_date_time(static_cast<std::time_t>(seconds));
+    const Result<std::time_t> instant = stamp_instant();
+    if (!instant) return instant.error();
+    return local_date_time(*instant);
   };
 }
 

@@ -22,8 +22,11 @@ struct LocalDateTime {
 
 using Clock = std::function<Result<LocalDateTime>()>;
 
-// SOURCE_DATE_EPOCH when it is set and not empty, else the current time; both in the local time
-// zone. A SOURCE_DATE_EPOCH that is not a number of seconds is an error, not silently "now".
+// The instant of a stamp (the compile's and the data sheet's): the one SOURCE_DATE_EPOCH fixes
+// when it is set and not empty, else now. A SOURCE_DATE_EPOCH that is not a whole number of
+// seconds since 1970-01-01 00:00 UTC is an error, not silently "now".
+Result<std::time_t> stamp_instant();
+// The local date and time of stamp_instant().
 Clock compile_clock();
 // Always the same date and time (tests, reproducible runs).
 Clock fixed_clock(LocalDateTime when);

@@ -14,20 +14,6 @@
 
 namespace brenvale {
 
-// The tables whose size a form limits.
-enum class CompiledTable {
-  kReceiveFrames,
-  kTransmitFrames,
-  kSdoRead,
-  kSdoWrite,
-  kTransmitPdos,
-  kReceivePdos,
-  kNodeGuard,
-  kNodeGuardFrames,
-  kSdoClientFrames,
-  kCount
-};
-
 // How many rows a table brought to a form, and how many the form can hold. Rows beyond the
 // capacity are left out of the form and its counts.
 struct TableFill {
@@ -36,10 +22,12 @@ struct TableFill {
   bool overflows() const { return rows > capacity; }
   std::size_t held() const { return rows < capacity ? rows : capacity; }
 };
-using FormFill = std::array<TableFill, static_cast<std::size_t>(CompiledTable::kCount)>;
+// By table; the settings file brings no rows, and the image counts no node-guarding or SDO
+// client frames (it takes a fixed set of them), so those entries stay empty.
+using FormFill = std::array<TableFill, kTableCount>;
 
-inline TableFill& fill_of(FormFill& fill, CompiledTable table) { return fill[static_cast<std::size_t>(table)]; }
-inline const TableFill& fill_of(const FormFill& fill, CompiledTable table) {
+inline TableFill& fill_of(FormFill& fill, Table table) { return fill[static_cast<std::size_t>(table)]; }
+inline const TableFill& fill_of(const FormFill& fill, Table table) {
   return fill[static_cast<std::size_t>(table)];
 }
 
@@ -66,7 +54,7 @@ inline std::uint32_t object_size(std::int32_t size_code) {
   return size_code == 0 ? 4u : size_code == 1 ? 2u : 1u;
 }
 
-// A check-box cell: set when its text, in upper case, is "Y".
+// A check-box cell as the compiler reads it: "Y" in either case (is_y_any_case).
 bool y_flag(const RowAttributes& row, const char* name);
 
 }  // namespace brenvale

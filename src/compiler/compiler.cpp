@@ -14,32 +14,9 @@ namespace brenvale {
 
 namespace {
 
-struct TableName {
-  const char* name;
-  const char* file;
-  // In the configuration image only the rows that name an existing frame take a record.
-  bool linked_in_image;
-};
-
-TableName table_name(CompiledTable table) {
-  switch (table) {
-    case CompiledTable::kReceiveFrames: return {"receive frame table", "RCobDef.xml", false};
-    case CompiledTable::kTransmitFrames: return {"transmit frame table", "TCobDef.xml", false};
-    case CompiledTable::kSdoRead: return {"SDO read table", "RInfoCob.xml", true};
-    case CompiledTable::kSdoWrite: return {"SDO write table", "TInfoCob.xml", true};
-    case CompiledTable::kTransmitPdos: return {"transmit PDO table", "TpdoJ1939.xml", true};
-    case CompiledTable::kReceivePdos: return {"receive PDO table", "pdoJ1939.xml", true};
-    case CompiledTable::kNodeGuard: return {"node-guarding table", "NodeGuard.xml", false};
-    case CompiledTable::kNodeGuardFrames: return {"node-guarding frame table", "NG_J1939_Frame.xml", false};
-    case CompiledTable::kSdoClientFrames: return {"SDO client frame table", "SDOClient.xml", false};
-    case CompiledTable::kCount: break;
-  }
-  return {"table", "", false};
-}
-
 // A table with more rows than the form its device receives holds.
 struct CapacityExcess {
-  TableName table;
+  const TableDescriptor& table;
   std::string beyond;  // " has n rows ..., but the ... holds at most m"
 };
 
@@ -48,9 +25,10 @@ std::vector<CapacityExcess> capacity_excesses(const FormFill& fill, bool image_f
   for (std::size_t i = 0; i < fill.size(); ++i) {
     const TableFill& table = fill[i];
     if (!table.overflows()) continue;
-    const TableName name = table_name(static_cast<CompiledTable>(i));
+    const TableDescriptor& name = table_descriptor(static_cast<Table>(i));
     std::string beyond = " has " + std::to_string(table.rows) + " rows";
-    if (image_form && name.linked_in_image) beyond += " that refer to an existing frame";
+    // In the configuration image only the rows that name an existing frame take a record.
+    if (image_form && name.refers_to_frames()) beyond += " that refer to an existing frame";
     beyond += image_form ? ", but the configuration image of a device with Ethernet port holds at most "
                          : ", but the bank image of a device without Ethernet port holds at most ";
     beyond += std::to_string(table.capacity);
@@ -63,7 +41,7 @@ std::vector<CapacityExcess> capacity_excesses(const FormFill& fill, bool image_f
 Status check_capacities(const FormFill& fill, bool image_form) {
   std::string message;
   for (const CapacityExcess& excess : capacity_excesses(fill, image_form)) {
-    message += std::string("Cannot compile: the ") + excess.table.name + " (" + excess.table.file + ")" +
+    message += std::string("Cannot compile: the ") + excess.table.description + " (" + excess.table.file + ")" +
                excess.beyond + ".\n";
   }
   if (message.empty()) return ok_status();
@@ -73,7 +51,7 @@ Status check_capacities(const FormFill& fill, bool image_form) {
 // The device with Ethernet port receives the configuration image, the other one the bank image;
 // ParGen.xml is still held from the passes, so it is not read a second time.
 bool receives_image(ProjectDocuments& documents) {
-  const Result<const XmlDocument*> settings = documents.get(TableFile::kSettings);
+  const Result<const XmlDocument*> settings = documents.get(Table::kSettings);
   return settings && takes_ethernet_update(*settings);
 }
 
@@ -136,10 +114,12 @@ Status Compiler::compile(const ConfigFiles& files, const Clock& clock) {
   update_path_ = image_form ? UpdatePath::kEthernetUpdate : UpdatePath::kFirmwareFile;
   form_rows_.clear();
   for (std::size_t i = 0; i < received.size(); ++i) {
-    // The image takes a fixed set of node-guarding and SDO client frames, without a count.
-    const auto table = static_cast<CompiledTable>(i);
-    if (image_form && (table == CompiledTable::kNodeGuardFrames || table == CompiledTable::kSdoClientFrames)) continue;
-    form_rows_.push_back({table_name(table).file, received[i].held()});
+    // The settings are no list of rows; the image takes a fixed set of node-guarding and SDO
+    // client frames, without a count.
+    const auto table = static_cast<Table>(i);
+    if (table == Table::kSettings) continue;
+    if (image_form && (table == Table::kNodeGuardFrames || table == Table::kSdoClient)) continue;
+    form_rows_.push_back({table_descriptor(table).file, received[i].held()});
   }
   return ok_status();
 }
@@ -158,7 +138,7 @@ std::vector<Error> compile_refusals(const ConfigFiles& files) {
                    LocalDateTime{}, bank_fill, image_fill, &refusals);
   const bool image_form = receives_image(documents);
   for (const CapacityExcess& excess : capacity_excesses(image_form ? image_fill : bank_fill, image_form)) {
-    refusals.push_back(Error{(files.folder / excess.table.file).string() + ": the " + excess.table.name +
+    refusals.push_back(Error{(files.folder / excess.table.file).string() + ": the " + excess.table.description +
                              excess.beyond});
   }
   return refusals;

@@ -10,8 +10,8 @@ FrameReferenceReport find_dangling_frame_references(const ConfigFiles& files) {
   ProjectDocuments documents(files);
 
   // Rows of a file, or nothing when it does not exist; a file that cannot be parsed is reported once.
-  std::array<bool, static_cast<std::size_t>(TableFile::kCount)> reported{};
-  const auto rows_of = [&](TableFile file) -> std::optional<std::vector<pugi::xml_node>> {
+  std::array<bool, kTableCount> reported{};
+  const auto rows_of = [&](Table file) -> std::optional<std::vector<pugi::xml_node>> {
     Result<const XmlDocument*> document = documents.get(file);
     if (!document) {
       bool& done = reported[static_cast<std::size_t>(file)];
@@ -23,24 +23,17 @@ FrameReferenceReport find_dangling_frame_references(const ConfigFiles& files) {
     return element_children((*document)->root());
   };
 
-  struct Link {
-    TableFile referring;
-    const char* attribute;
-    TableFile frames;
-  };
-  static constexpr Link kLinks[] = {
-      {TableFile::kTransmitPdos, "Frame_J1939", TableFile::kReceiveFrames},
-      {TableFile::kSdoRead, "NrPdo", TableFile::kReceiveFrames},
-      {TableFile::kReceivePdos, "Frame_J1939", TableFile::kTransmitFrames},
-      {TableFile::kSdoWrite, "NrPdo", TableFile::kTransmitFrames},
-  };
-  for (const Link& link : kLinks) {
-    const auto frames = rows_of(link.frames);
-    const auto rows = rows_of(link.referring);
+  // The tables that refer to frames, in the order of the report; the links are the registry's.
+  static constexpr Table kReportOrder[] = {Table::kTransmitPdos, Table::kSdoRead, Table::kReceivePdos,
+                                           Table::kSdoWrite};
+  for (const Table referring : kReportOrder) {
+    const TableDescriptor* link = &table_descriptor(referring);
+    const auto frames = rows_of(link->frames);
+    const auto rows = rows_of(link->table);
     if (!frames || !rows) continue;
-    const std::string file = documents.path(link.referring).filename().string();
+    const std::string file = link->file;
     for (std::size_t i = 0; i < rows->size(); ++i) {
-      const pugi::xml_attribute reference = (*rows)[i].attribute(link.attribute);
+      const pugi::xml_attribute reference = (*rows)[i].attribute(link->frame_attribute);
       if (!reference) continue;
       const std::optional<std::int32_t> frame = parse_int(reference.value());
       if (frame && *frame >= 1 && static_cast<std::size_t>(*frame) <= frames->size()) continue;

@@ -6,6 +6,7 @@
 
 #include "compiler/compile_passes.h"
 #include "compiler/layout.h"
+#include "project/table_registry.h"
 #include "text/int_text.h"
 
 namespace brenvale {
@@ -70,20 +71,20 @@ class ImagePass {
     receive_offsets_.clear();
   }
 
-  void step(TableFile file, const XmlDocument* document) {
+  void step(Table file, const XmlDocument* document) {
     document_ = document;
     switch (file) {
-      case TableFile::kSettings: communication_settings(); break;
-      case TableFile::kReceiveFrames: receive_frames(); break;
-      case TableFile::kTransmitFrames: transmit_frames(); break;
-      case TableFile::kSdoRead: sdo_records(CompiledTable::kSdoRead, L::kSdoRead, settings::kSdoReadCount, false); break;
-      case TableFile::kSdoWrite: sdo_records(CompiledTable::kSdoWrite, L::kSdoWrite, settings::kSdoWriteCount, true); break;
-      case TableFile::kTransmitPdos: tpdo_records(); break;
-      case TableFile::kReceivePdos: rpdo_records(); break;
-      case TableFile::kNodeGuard: node_guard_records(); break;
-      case TableFile::kNodeGuardFrames: node_guard_frames(); break;
-      case TableFile::kSdoClient: sdo_client_frames(); break;
-      case TableFile::kCount: break;
+      case Table::kSettings: communication_settings(); break;
+      case Table::kReceiveFrames: receive_frames(); break;
+      case Table::kTransmitFrames: transmit_frames(); break;
+      case Table::kSdoRead: sdo_records(Table::kSdoRead, L::kSdoRead, settings::kSdoReadCount, false); break;
+      case Table::kSdoWrite: sdo_records(Table::kSdoWrite, L::kSdoWrite, settings::kSdoWriteCount, true); break;
+      case Table::kTransmitPdos: tpdo_records(); break;
+      case Table::kReceivePdos: rpdo_records(); break;
+      case Table::kNodeGuard: node_guard_records(); break;
+      case Table::kNodeGuardFrames: node_guard_frames(); break;
+      case Table::kSdoClient: sdo_client_frames(); break;
+      case Table::kCount: break;
     }
     document_ = nullptr;
   }
@@ -97,9 +98,10 @@ class ImagePass {
   const FormFill& fill() const { return fill_; }
 
  private:
-  std::size_t take(CompiledTable table, std::size_t rows, std::size_t capacity) {
+  // Counts the rows a table brings; returns how many of them the form holds.
+  std::size_t take(Table table, std::size_t rows) {
     TableFill& fill = fill_of(fill_, table);
-    fill = {rows, capacity};
+    fill = {rows, table_descriptor(table).capacity.image};
     return fill.held();
   }
 
@@ -151,36 +153,36 @@ class ImagePass {
       return static_cast<std::uint8_t>(value(name, fallback) & 0xFFu);
     };
 
-    put_u32le(settings_, settings::kJ1939BitRate, bit_rate(parse_int_or(root.child("BaudRateCAN").text().get(), 5)));
-    put_u32le(settings_, settings::kDataTimeout, value("TimeOut_Data", 0) * 1000u);
-    put_u32le(settings_, settings::kJ1939Address, value("IDDev_J1939", 0));
-    put_u32le(settings_, settings::kFecaFilterTime, value("Filter_FECA_Time", 50));
+    put_u32le(settings_, settings::kJ1939BitRate, bit_rate(parse_int_or(root.child(schema::kBaudRateCan).text().get(), 5)));
+    put_u32le(settings_, settings::kDataTimeout, value(schema::kTimeOutData, 0) * 1000u);
+    put_u32le(settings_, settings::kJ1939Address, value(schema::kIdDevJ1939, 0));
+    put_u32le(settings_, settings::kFecaFilterTime, value(schema::kFilterFecaTime, 50));
     std::uint32_t j1939_options = 0;
-    if (one_flag("Peer_to_Peer")) j1939_options |= settings::kPeerToPeer;
-    if (one_flag("Enable_Filter_FECA")) j1939_options |= settings::kFecaFilter;
+    if (one_flag(schema::kPeerToPeer)) j1939_options |= settings::kPeerToPeer;
+    if (one_flag(schema::kEnableFilterFeca)) j1939_options |= settings::kFecaFilter;
     put_u32le(settings_, settings::kJ1939Options, j1939_options);
 
-    put_u32le(settings_, settings::kNodeId, value("IDDev_CANopen", 5));
-    put_u32le(settings_, settings::kCanopenBitRate, bit_rate(parse_int_or(root.child("Baud_CANopen").text().get(), 8)));
+    put_u32le(settings_, settings::kNodeId, value(schema::kIdDevCanopen, 5));
+    put_u32le(settings_, settings::kCanopenBitRate, bit_rate(parse_int_or(root.child(schema::kBaudCanopen).text().get(), 8)));
     std::uint32_t canopen_options = 0;
-    if (one_flag("Set_Ope_CANopen")) canopen_options |= settings::kSetOperational;
-    if (one_flag("Net_Start_CANopen")) canopen_options |= settings::kNetworkStart;
-    if (one_flag("EN_SDO_Client")) canopen_options |= settings::kSdoClient;
-    if (one_flag("NodeGuard")) canopen_options |= settings::kNodeGuarding;
-    if (one_flag("Send_NG_J1939")) canopen_options |= settings::kSendNodeGuardState;
+    if (one_flag(schema::kSetOpeCanopen)) canopen_options |= settings::kSetOperational;
+    if (one_flag(schema::kNetStartCanopen)) canopen_options |= settings::kNetworkStart;
+    if (one_flag(schema::kEnSdoClient)) canopen_options |= settings::kSdoClient;
+    if (one_flag(schema::kNodeGuard)) canopen_options |= settings::kNodeGuarding;
+    if (one_flag(schema::kSendNgJ1939)) canopen_options |= settings::kSendNodeGuardState;
     put_u32le(settings_, settings::kCanopenOptions, canopen_options);
-    put_u32le(settings_, settings::kStartDelay, value("Delay_CANopen", 10) * 1000u);
-    put_u32le(settings_, settings::kSdoClientTimeout, value("TO_SDO_Client", 10000));
-    put_u32le(settings_, settings::kNodeGuardSendPeriod, value("BG_Send_Every", 1000));
+    put_u32le(settings_, settings::kStartDelay, value(schema::kDelayCanopen, 10) * 1000u);
+    put_u32le(settings_, settings::kSdoClientTimeout, value(schema::kToSdoClient, 10000));
+    put_u32le(settings_, settings::kNodeGuardSendPeriod, value(schema::kBgSendEvery, 1000));
 
-    put_octets(settings::kIp, octet("Ethernet_IP1", 192), octet("Ethernet_IP2", 168), octet("Ethernet_IP3", 0),
-               octet("Ethernet_IP4", 5));
-    put_octets(settings::kSubnetMask, octet("Ethernet_SM1", 255), octet("Ethernet_SM2", 255),
-               octet("Ethernet_SM3", 255), octet("Ethernet_SM4", 0));
-    put_octets(settings::kGateway, octet("Ethernet_GAT1", 192), octet("Ethernet_GAT2", 168),
-               octet("Ethernet_GAT3", 0), octet("Ethernet_GAT4", 1));
+    put_octets(settings::kIp, octet(schema::kEthernetIp1, 192), octet(schema::kEthernetIp2, 168), octet(schema::kEthernetIp3, 0),
+               octet(schema::kEthernetIp4, 5));
+    put_octets(settings::kSubnetMask, octet(schema::kEthernetSm1, 255), octet(schema::kEthernetSm2, 255),
+               octet(schema::kEthernetSm3, 255), octet(schema::kEthernetSm4, 0));
+    put_octets(settings::kGateway, octet(schema::kEthernetGat1, 192), octet(schema::kEthernetGat2, 168),
+               octet(schema::kEthernetGat3, 0), octet(schema::kEthernetGat4, 1));
     // Without an enabled gateway the device must not route: the broadcast address says "none".
-    if (!one_flag("Ethernet_EN_GAT")) put_octets(settings::kGateway, 255, 255, 255, 255);
+    if (!one_flag(schema::kEthernetEnGat)) put_octets(settings::kGateway, 255, 255, 255, 255);
   }
 
   std::vector<pugi::xml_node> rows() const {
@@ -197,27 +199,27 @@ class ImagePass {
   //   12 u32 on-request time
   void receive_frames() {
     const std::vector<pugi::xml_node> rows = this->rows();
-    receive_count_ = take(CompiledTable::kReceiveFrames, rows.size(), L::kReceiveFrames.records);
+    receive_count_ = take(Table::kReceiveFrames, rows.size());
     receive_offsets_.assign(receive_count_, 0);
     std::uint32_t data_offset = 0;
     for (std::size_t r = 0; r < receive_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kReceiveFrames.record(r);
-      put_u32le(image_, at + R::kIdentifier, j1939_identifier(0, lenient(row, "DP", 0), lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
-      const bool multi_frame = y_flag(row, "MultiFrame");
+      put_u32le(image_, at + R::kIdentifier, j1939_identifier(0, lenient(row, schema::kDp, 0), lenient(row, schema::kPgn, 0), lenient(row, schema::kIdDev, 0)));
+      const bool multi_frame = y_flag(row, schema::kMultiFrame);
       std::uint32_t flags = 0;
       if (multi_frame) flags |= R::kMultiFrame;
-      if (y_flag(row, "Delete")) flags |= R::kDelete;
-      if (y_flag(row, "OnRequest")) flags |= R::kOnRequest;
+      if (y_flag(row, schema::kDelete)) flags |= R::kDelete;
+      if (y_flag(row, schema::kOnRequest)) flags |= R::kOnRequest;
       put_u8(image_, at + R::kFlags, flags);
-      const std::uint32_t start = multi_frame ? lenient_u(row, "StartByte", 0) : 0u;
-      const std::uint32_t bytes = multi_frame ? lenient_u(row, "NByte", 0) & 0xFFFFu : R::kSingleFrameBytes;
+      const std::uint32_t start = multi_frame ? lenient_u(row, schema::kStartByte, 0) : 0u;
+      const std::uint32_t bytes = multi_frame ? lenient_u(row, schema::kNByte, 0) & 0xFFFFu : R::kSingleFrameBytes;
       put_u16le(image_, at + R::kStartByte, start);
       put_u16le(image_, at + R::kByteCount, bytes);
       put_u16le(image_, at + R::kDataOffset, data_offset);
       receive_offsets_[r] = static_cast<std::uint16_t>(data_offset);
       data_offset += bytes;
-      put_u32le(image_, at + R::kOnRequestTime, lenient_u(row, "OnReq_Time", 0));
+      put_u32le(image_, at + R::kOnRequestTime, lenient_u(row, schema::kOnReqTime, 0));
     }
     put_u32le(settings_, settings::kReceiveFrameCount, static_cast<std::uint32_t>(receive_count_));
   }
@@ -230,19 +232,19 @@ class ImagePass {
   //   8  u32 on-timer time
   void transmit_frames() {
     const std::vector<pugi::xml_node> rows = this->rows();
-    transmit_count_ = take(CompiledTable::kTransmitFrames, rows.size(), L::kTransmitFrames.records);
+    transmit_count_ = take(Table::kTransmitFrames, rows.size());
     for (std::size_t r = 0; r < transmit_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kTransmitFrames.record(r);
-      put_u32le(image_, at + T::kIdentifier, j1939_identifier(lenient(row, "Priority", 0), lenient(row, "DP", 0),
-                                             lenient(row, "PGN", 0), lenient(row, "ID_DEV", 0)));
+      put_u32le(image_, at + T::kIdentifier, j1939_identifier(lenient(row, schema::kPriority, 0), lenient(row, schema::kDp, 0),
+                                             lenient(row, schema::kPgn, 0), lenient(row, schema::kIdDev, 0)));
       std::uint32_t flags = 0;
-      if (y_flag(row, "OnRequest")) flags |= T::kOnRequest;
-      if (y_flag(row, "DataChange")) flags |= T::kOnDataChange;
-      if (y_flag(row, "OnTimer")) flags |= T::kOnTimer;
+      if (y_flag(row, schema::kOnRequest)) flags |= T::kOnRequest;
+      if (y_flag(row, schema::kDataChange)) flags |= T::kOnDataChange;
+      if (y_flag(row, schema::kOnTimer)) flags |= T::kOnTimer;
       put_u8(image_, at + T::kFlags, flags);
       put_u16le(image_, at + T::kDataOffset, static_cast<std::uint32_t>(T::kFrameBytes * r));
-      put_u32le(image_, at + T::kOnTimerTime, lenient_u(row, "OnTimer_Time", 0));
+      put_u32le(image_, at + T::kOnTimerTime, lenient_u(row, schema::kOnTimerTime, 0));
     }
     put_u32le(settings_, settings::kTransmitFrameCount, static_cast<std::uint32_t>(transmit_count_));
   }
@@ -254,8 +256,11 @@ class ImagePass {
     return static_cast<std::size_t>(f);
   }
 
-  // The rows of `file` that name an existing frame, with that frame's record index.
-  std::vector<std::pair<pugi::xml_node, std::size_t>> linked_rows(const char* attribute, std::size_t frame_count) const {
+  // The rows of `table` that name an existing frame of the frames table they refer to, with that
+  // frame's record index.
+  std::vector<std::pair<pugi::xml_node, std::size_t>> linked_rows(Table table) const {
+    const char* attribute = table_descriptor(table).frame_attribute;
+    const std::size_t frame_count = frames_of(table) == Table::kReceiveFrames ? receive_count_ : transmit_count_;
     std::vector<std::pair<pugi::xml_node, std::size_t>> linked;
     if (frame_count == 0) return linked;
     for (const pugi::xml_node row : rows()) {
@@ -270,10 +275,9 @@ class ImagePass {
   //   4  u16 object index                      12 u16 B3     18 u16 0
   //   6  u8  sub-index                         14 u16 B4
   //   7  u8  object size (4, 2, 1)
-  void sdo_records(CompiledTable table, const L::Section& section, std::size_t count_offset, bool write_table) {
-    const std::size_t frames = write_table ? transmit_count_ : receive_count_;
-    const auto linked = linked_rows("NrPdo", frames);
-    const std::size_t held = take(table, linked.size(), section.records);
+  void sdo_records(Table table, const L::Section& section, std::size_t count_offset, bool write_table) {
+    const auto linked = linked_rows(table);
+    const std::size_t held = take(table, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
@@ -281,14 +285,14 @@ class ImagePass {
       put_u16le(image_, at + O::kFrame, static_cast<std::uint32_t>(f));
       put_u16le(image_, at + O::kDataOffset,
                 write_table ? static_cast<std::uint32_t>(L::transmit_record::kFrameBytes * f) : receive_offsets_[f]);
-      put_u16le(image_, at + O::kIndex, lenient_u(row, "Index", 0));
-      put_u8(image_, at + O::kSubIndex, lenient_u(row, "SubIndex", 0));
-      put_u8(image_, at + O::kSize, object_size(lenient(row, "Dimension", 0)));
-      put_u16le(image_, at + O::kByteChoices, lenient_u(row, "B1", 0));
-      put_u16le(image_, at + O::kByteChoices + 2, lenient_u(row, "B2", 0));
-      put_u16le(image_, at + O::kByteChoices + 4, lenient_u(row, "B3", 0));
-      put_u16le(image_, at + O::kByteChoices + 6, lenient_u(row, "B4", 0));
-      if (write_table) put_u8(image_, at + O::kSendFlag, lenient_u(row, "Send_SDO", 0));
+      put_u16le(image_, at + O::kIndex, lenient_u(row, schema::kIndex, 0));
+      put_u8(image_, at + O::kSubIndex, lenient_u(row, schema::kSubIndex, 0));
+      put_u8(image_, at + O::kSize, object_size(lenient(row, schema::kDimension, 0)));
+      put_u16le(image_, at + O::kByteChoices, lenient_u(row, schema::kB1, 0));
+      put_u16le(image_, at + O::kByteChoices + 2, lenient_u(row, schema::kB2, 0));
+      put_u16le(image_, at + O::kByteChoices + 4, lenient_u(row, schema::kB3, 0));
+      put_u16le(image_, at + O::kByteChoices + 6, lenient_u(row, schema::kB4, 0));
+      if (write_table) put_u8(image_, at + O::kSendFlag, lenient_u(row, schema::kSendSdo, 0));
     }
     put_u32le(settings_, count_offset, static_cast<std::uint32_t>(held));
   }
@@ -300,23 +304,23 @@ class ImagePass {
   //          bit 1 on CAN, bit 2 timer    12 u32 send timer
   //   4  u16 start byte (Offset)
   void tpdo_records() {
-    const auto linked = linked_rows("Frame_J1939", receive_count_);
-    const std::size_t held = take(CompiledTable::kTransmitPdos, linked.size(), L::kTpdos.records);
+    const auto linked = linked_rows(Table::kTransmitPdos);
+    const std::size_t held = take(Table::kTransmitPdos, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = L::kTpdos.record(k);
-      put_u16le(image_, at + P::kCobId, lenient_u(row, "COB-ID", 0));
-      put_u8(image_, at + P::kDimension, lenient_u(row, "Dimension", 0));
+      put_u16le(image_, at + P::kCobId, lenient_u(row, schema::kCobId, 0));
+      put_u8(image_, at + P::kDimension, lenient_u(row, schema::kDimension, 0));
       std::uint32_t flags = 0;
-      if (y_flag(row, "DataChange")) flags |= P::kOnDataChange;
-      if (y_flag(row, "OnCAN")) flags |= P::kOnCan;
-      if (y_flag(row, "OnTimer")) flags |= P::kOnTimer;
+      if (y_flag(row, schema::kDataChange)) flags |= P::kOnDataChange;
+      if (y_flag(row, schema::kOnCan)) flags |= P::kOnCan;
+      if (y_flag(row, schema::kOnTimer)) flags |= P::kOnTimer;
       put_u8(image_, at + P::kFlags, flags);
-      put_u16le(image_, at + P::kStartByte, lenient_u(row, "Offset", 0));
+      put_u16le(image_, at + P::kStartByte, lenient_u(row, schema::kOffset, 0));
       put_u16le(image_, at + P::kFrame, static_cast<std::uint32_t>(f));
       put_u16le(image_, at + P::kDataOffset, receive_offsets_[f]);
-      put_u32le(image_, at + P::kSendTimer, lenient_u(row, "SendTimer", 0));
+      put_u32le(image_, at + P::kSendTimer, lenient_u(row, schema::kSendTimer, 0));
     }
     put_u32le(settings_, settings::kTpdoCountAgain, static_cast<std::uint32_t>(held));
     put_u32le(settings_, settings::kTpdoCount, static_cast<std::uint32_t>(held));
@@ -325,15 +329,15 @@ class ImagePass {
   // RPDO record (8 bytes), for receive PDOs whose transmit frame exists:
   //   0  u16 COB-ID    2 u8 dimension    3 u8 0    4 u16 start byte    6 u16 transmit frame record
   void rpdo_records() {
-    const auto linked = linked_rows("Frame_J1939", transmit_count_);
-    const std::size_t held = take(CompiledTable::kReceivePdos, linked.size(), L::kRpdos.records);
+    const auto linked = linked_rows(Table::kReceivePdos);
+    const std::size_t held = take(Table::kReceivePdos, linked.size());
     for (std::size_t k = 0; k < held; ++k) {
       const auto& [node, f] = linked[k];
       const RowAttributes row(node);
       const std::size_t at = L::kRpdos.record(k);
-      put_u16le(image_, at + Q::kCobId, lenient_u(row, "COB-ID", 0));
-      put_u8(image_, at + Q::kDimension, lenient_u(row, "Dimension", 0));
-      put_u16le(image_, at + Q::kStartByte, lenient_u(row, "Offset", 0));
+      put_u16le(image_, at + Q::kCobId, lenient_u(row, schema::kCobId, 0));
+      put_u8(image_, at + Q::kDimension, lenient_u(row, schema::kDimension, 0));
+      put_u16le(image_, at + Q::kStartByte, lenient_u(row, schema::kOffset, 0));
       put_u16le(image_, at + Q::kFrame, static_cast<std::uint32_t>(f));
     }
     put_u32le(settings_, settings::kRpdoCountAgain, static_cast<std::uint32_t>(held));
@@ -345,21 +349,22 @@ class ImagePass {
   }
 
   // The rows under the root element of this name; none when the document has no such root.
-  std::vector<pugi::xml_node> named_rows(const char* root_name) const {
+  std::vector<pugi::xml_node> named_rows(Table table) const {
+    const char* root_name = table_descriptor(table).root;
     return document_ == nullptr ? std::vector<pugi::xml_node>{} : element_children(document_->element(root_name));
   }
 
   // Node-guarding record (4 bytes): 0 u8 node ID, 1 u8 life time factor, 2 u16 guard time.
   void node_guard_records() {
     if (!canopen_option(settings::kNodeGuarding) || document_ == nullptr) return;
-    const std::vector<pugi::xml_node> rows = named_rows("Node_Guarding");
-    const std::size_t held = take(CompiledTable::kNodeGuard, rows.size(), L::kNodeGuard.records);
+    const std::vector<pugi::xml_node> rows = named_rows(Table::kNodeGuard);
+    const std::size_t held = take(Table::kNodeGuard, rows.size());
     for (std::size_t k = 0; k < held; ++k) {
       const std::size_t at = L::kNodeGuard.record(k);
       const RowAttributes row(rows[k]);
-      put_u8(image_, at + G::kNodeId, lenient_u(row, "NodeID", 0));
-      put_u8(image_, at + G::kLifeTimeFactor, lenient_u(row, "LifeTimeFactor", 0));
-      put_u16le(image_, at + G::kGuardTime, lenient_u(row, "GuardTime", 0));
+      put_u8(image_, at + G::kNodeId, lenient_u(row, schema::kNodeId, 0));
+      put_u8(image_, at + G::kLifeTimeFactor, lenient_u(row, schema::kLifeTimeFactor, 0));
+      put_u16le(image_, at + G::kGuardTime, lenient_u(row, schema::kGuardTime, 0));
     }
     put_u32le(settings_, settings::kNodeGuardCount, static_cast<std::uint32_t>(held));
   }
@@ -371,20 +376,20 @@ class ImagePass {
       const RowAttributes row(rows[k]);
       // The SDO client's three request frames carry no priority of their own.
       const bool with_priority = all_with_priority || k == 1 || k == 4;
-      const std::int32_t priority = with_priority ? lenient(row, "Priority", 0) : 0;
+      const std::int32_t priority = with_priority ? lenient(row, schema::kPriority, 0) : 0;
       put_u32le(image_, section.record(k) + L::kFrameRecordIdentifier,
-                j1939_identifier(priority, lenient(row, "DataPage", 0), lenient(row, "PGN", 0), lenient(row, "SA", 0)));
+                j1939_identifier(priority, lenient(row, schema::kDataPage, 0), lenient(row, schema::kPgn, 0), lenient(row, schema::kSa, 0)));
     }
   }
 
   void node_guard_frames() {
     if (!canopen_option(settings::kNodeGuarding) || document_ == nullptr) return;
-    frame_records(named_rows("NG_J1939_Frames"), L::kNodeGuardFrames, true);
+    frame_records(named_rows(Table::kNodeGuardFrames), L::kNodeGuardFrames, true);
   }
 
   void sdo_client_frames() {
     if (!canopen_option(settings::kSdoClient) || document_ == nullptr) return;
-    frame_records(named_rows("J1939_Frames_SDOClient"), L::kSdoClientFrames, false);
+    frame_records(named_rows(Table::kSdoClient), L::kSdoClientFrames, false);
     put_u32le(settings_, settings::kSdoClientFrameCount, static_cast<std::uint32_t>(L::kFrameSetRows));
   }
 
@@ -401,13 +406,13 @@ class ImagePass {
 
 Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents, bool unparsed_as_missing) {
   // Its own order: the settings first, then the tables.
-  static constexpr TableFile kOrder[] = {
-      TableFile::kSettings, TableFile::kReceiveFrames, TableFile::kTransmitFrames, TableFile::kSdoRead,
-      TableFile::kSdoWrite, TableFile::kTransmitPdos,  TableFile::kReceivePdos,    TableFile::kNodeGuard,
-      TableFile::kNodeGuardFrames, TableFile::kSdoClient};
+  static constexpr Table kOrder[] = {
+      Table::kSettings, Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,
+      Table::kSdoWrite, Table::kTransmitPdos,  Table::kReceivePdos,    Table::kNodeGuard,
+      Table::kNodeGuardFrames, Table::kSdoClient};
   ImagePass pass(image);
   pass.begin();
-  for (const TableFile file : kOrder) {
+  for (const Table file : kOrder) {
     Result<const XmlDocument*> document = documents.get(file);
     if (!document) {
       if (!unparsed_as_missing) return document.error();

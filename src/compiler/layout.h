@@ -23,6 +23,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "project/table_registry.h"
+
 namespace brenvale::layout {
 
 // ---- configuration image ----
@@ -60,8 +62,20 @@ static_assert(kNodeGuard.end() == kNodeGuardFrames.offset);
 static_assert(kNodeGuardFrames.end() == kSdoClientFrames.offset);
 static_assert(kSdoClientFrames.end() == kImageSize);
 
+// A table's records are the rows the image holds of it.
+constexpr std::size_t image_capacity(Table table) { return table_descriptor(table).capacity.image; }
+static_assert(kReceiveFrames.records == image_capacity(Table::kReceiveFrames));
+static_assert(kTransmitFrames.records == image_capacity(Table::kTransmitFrames));
+static_assert(kSdoRead.records == image_capacity(Table::kSdoRead));
+static_assert(kSdoWrite.records == image_capacity(Table::kSdoWrite));
+static_assert(kTpdos.records == image_capacity(Table::kTransmitPdos));
+static_assert(kRpdos.records == image_capacity(Table::kReceivePdos));
+static_assert(kNodeGuard.records == image_capacity(Table::kNodeGuard));
+
 // The node-guarding and SDO client frame tables use their first five records.
-inline constexpr std::size_t kFrameSetRows = 5;
+inline constexpr std::size_t kFrameSetRows = image_capacity(Table::kNodeGuardFrames);
+static_assert(kFrameSetRows == image_capacity(Table::kSdoClient));
+static_assert(kFrameSetRows <= kNodeGuardFrames.records && kFrameSetRows <= kSdoClientFrames.records);
 
 // Fields of the image records, as offsets within a record.
 namespace receive_record {
@@ -282,15 +296,17 @@ inline constexpr std::size_t kSdoClientTimeout = 16034;  // u16
 inline constexpr BankRegion kTransmitWords{0, 4, 1000};
 inline constexpr BankRegion kSdoWriteRows{1000, 10, kBankSize};
 
-static_assert(kReceiveRows.capacity() == 166);
-static_assert(kTransmitWords.capacity() == 250);
-static_assert(kSdoReadRows.capacity() == 344);
-static_assert(kSdoWriteRows.capacity() == 1538);
-static_assert(kRpdoRows.capacity() == 20);
-static_assert(kTpdoRows.capacity() == 20);
-static_assert(kNodeGuardRows.capacity() == 37);
-static_assert(kNodeGuardFrameWords.capacity() == 12);
-static_assert(kSdoClientFrameWords.capacity() == 25);
+// A region's capacity is the rows the bank image holds of its table.
+constexpr std::size_t bank_capacity(Table table) { return table_descriptor(table).capacity.bank; }
+static_assert(kReceiveRows.capacity() == bank_capacity(Table::kReceiveFrames));
+static_assert(kTransmitWords.capacity() == bank_capacity(Table::kTransmitFrames));
+static_assert(kSdoReadRows.capacity() == bank_capacity(Table::kSdoRead));
+static_assert(kSdoWriteRows.capacity() == bank_capacity(Table::kSdoWrite));
+static_assert(kRpdoRows.capacity() == bank_capacity(Table::kReceivePdos));
+static_assert(kTpdoRows.capacity() == bank_capacity(Table::kTransmitPdos));
+static_assert(kNodeGuardRows.capacity() == bank_capacity(Table::kNodeGuard));
+static_assert(kNodeGuardFrameWords.capacity() == bank_capacity(Table::kNodeGuardFrames));
+static_assert(kSdoClientFrameWords.capacity() == bank_capacity(Table::kSdoClient));
 // The delete bitmap has a bit for every receive row the bank can hold.
 static_assert(kDeleteBitmapSize * 8 >= kReceiveRows.capacity());
 

@@ -4,24 +4,7 @@
 
 namespace brenvale {
 
-std::filesystem::path table_file_path(const ConfigFiles& files, TableFile which) {
-  switch (which) {
-    case TableFile::kSettings: return files.par_gen();
-    case TableFile::kReceiveFrames: return files.receive_frames();
-    case TableFile::kTransmitFrames: return files.transmit_frames();
-    case TableFile::kSdoRead: return files.sdo_read();
-    case TableFile::kSdoWrite: return files.sdo_write();
-    case TableFile::kTransmitPdos: return files.transmit_pdos();
-    case TableFile::kReceivePdos: return files.receive_pdos();
-    case TableFile::kNodeGuard: return files.node_guard();
-    case TableFile::kNodeGuardFrames: return files.node_guard_frames();
-    case TableFile::kSdoClient: return files.sdo_client();
-    case TableFile::kCount: break;
-  }
-  return {};
-}
-
-Result<const XmlDocument*> ProjectDocuments::get(TableFile which) {
+Result<const XmlDocument*> ProjectDocuments::get(Table which) {
   Slot& slot = slots_[static_cast<std::size_t>(which)];
   if (!slot.loaded) {
     slot.loaded = true;

@@ -18,21 +18,6 @@
 
 namespace brenvale {
 
-enum class TableFile {
-  kSettings,         // ParGen.xml
-  kReceiveFrames,    // RCobDef.xml
-  kTransmitFrames,   // TCobDef.xml
-  kSdoRead,          // RInfoCob.xml
-  kSdoWrite,         // TInfoCob.xml
-  kTransmitPdos,     // TpdoJ1939.xml
-  kReceivePdos,      // pdoJ1939.xml
-  kNodeGuard,        // NodeGuard.xml
-  kNodeGuardFrames,  // NG_J1939_Frame.xml
-  kSdoClient,        // SDOClient.xml
-  kCount
-};
-
-std::filesystem::path table_file_path(const ConfigFiles& files, TableFile which);
 
 class ProjectDocuments {
  public:
@@ -40,8 +25,8 @@ class ProjectDocuments {
 
   // The parsed file; nullptr when the file does not exist; an error naming the file, line and
   // column when it exists but cannot be read or parsed (the same error on every call).
-  Result<const XmlDocument*> get(TableFile which);
-  std::filesystem::path path(TableFile which) const { return table_file_path(files_, which); }
+  Result<const XmlDocument*> get(Table which);
+  std::filesystem::path path(Table which) const { return files_.path(which); }
   const ConfigFiles& files() const { return files_; }
 
  private:
@@ -52,7 +37,7 @@ class ProjectDocuments {
     std::optional<Error> error;
   };
   ConfigFiles files_;
-  std::array<Slot, static_cast<std::size_t>(TableFile::kCount)> slots_;
+  std::array<Slot, kTableCount> slots_;
 };
 
 }  // namespace brenvale

@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
 #include "text/quoted_value.h"
@@ -88,10 +89,10 @@ std::vector<PdoSummary> read_pdo_summaries(const std::filesystem::path& pdo_file
   for_each_row(document->root(), [&](pugi::xml_node node, int row) {
     if (taken == static_cast<int>(kMaxEdsPdos)) return;
     ++taken;
-    const std::optional<std::string> cob_id = attribute(node, "COB-ID");
-    if (!cob_id) refusals.push_back(missing_attribute(pdo_file, row, "COB-ID"));
-    const std::optional<std::string> dimension = attribute(node, "Dimension");
-    if (!dimension) refusals.push_back(missing_attribute(pdo_file, row, "Dimension"));
+    const std::optional<std::string> cob_id = attribute(node, schema::kCobId);
+    if (!cob_id) refusals.push_back(missing_attribute(pdo_file, row, schema::kCobId));
+    const std::optional<std::string> dimension = attribute(node, schema::kDimension);
+    if (!dimension) refusals.push_back(missing_attribute(pdo_file, row, schema::kDimension));
     PdoSummary pdo;
     pdo.cob_id = static_cast<std::uint16_t>(parse_int_or(cob_id.value_or(""), 0x201));
     pdo.length = std::min<std::uint8_t>(static_cast<std::uint8_t>(parse_int_or(dimension.value_or(""), 8)), 8);
@@ -109,8 +110,8 @@ Result<std::vector<PdoSummary>> read_pdo_summaries(const std::filesystem::path& 
 
 PdoSummaries read_pdo_summaries(const ConfigFiles& files, std::vector<Error>& refusals) {
   PdoSummaries summaries;
-  summaries.receive = read_pdo_summaries(files.receive_pdos(), refusals);
-  summaries.transmit = read_pdo_summaries(files.transmit_pdos(), refusals);
+  summaries.receive = read_pdo_summaries(files.path(Table::kReceivePdos), refusals);
+  summaries.transmit = read_pdo_summaries(files.path(Table::kTransmitPdos), refusals);
   return summaries;
 }
 
@@ -125,7 +126,7 @@ std::vector<SDO_Index> read_server_sdo_objects(const std::filesystem::path& read
 
     for_each_row(document->root(), [&](pugi::xml_node node, int row) {
       std::int32_t numbers[3] = {};
-      const char* const names[3] = {"Index", "SubIndex", "Dimension"};
+      const char* const names[3] = {schema::kIndex, schema::kSubIndex, schema::kDimension};
       bool readable = true;
       for (int k = 0; k < 3; ++k) {
         const std::optional<std::string> text = attribute(node, names[k]);

@@ -13,7 +13,7 @@ namespace brenvale {
 EdsInputs read_eds_inputs(const ConfigFiles& files, std::vector<Error>& refusals) {
   EdsInputs inputs;
   inputs.pdos = read_pdo_summaries(files, refusals);
-  inputs.sdo_objects = read_server_sdo_objects(files.sdo_read(), files.sdo_write(), refusals);
+  inputs.sdo_objects = read_server_sdo_objects(files.path(Table::kSdoRead), files.path(Table::kSdoWrite), refusals);
   return inputs;
 }
 
@@ -27,7 +27,7 @@ Result<EdsInputs> read_eds_inputs(const ConfigFiles& files) {
 namespace {
 
 // The sheet of `which` for inputs already read; what it cannot describe goes to `refusals`.
-std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time, std::vector<Error>& refusals) {
+std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalDateTime& time, std::vector<Error>& refusals) {
   for (std::vector<PdoSummary>* list : {&inputs.pdos.receive, &inputs.pdos.transmit}) {
     if (list->size() > kMaxEdsPdos) list->resize(kMaxEdsPdos);
   }
@@ -37,7 +37,7 @@ std::string sheet_text(EdsTemplate which, EdsInputs inputs, const LocalTime& tim
 }
 
 // The whole sheet of a configuration and every reason it cannot be written.
-std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, const LocalTime& time,
+std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, const LocalDateTime& time,
                                 std::vector<Error>& refusals) {
   EdsInputs inputs = read_eds_inputs(files, refusals);
   return sheet_text(which, std::move(inputs), time, refusals);
@@ -45,7 +45,7 @@ std::string configuration_sheet(EdsTemplate which, const ConfigFiles& files, con
 
 }  // namespace
 
-Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time) {
+Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalDateTime& time) {
   std::vector<Error> refusals;
   std::string text = sheet_text(which, std::move(inputs), time, refusals);
   if (!refusals.empty()) return joined_errors(refusals);
@@ -54,13 +54,13 @@ Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTim
 
 std::vector<Error> eds_refusals(EdsTemplate which, const ConfigFiles& files) {
   std::vector<Error> refusals;
-  configuration_sheet(which, files, LocalTime{}, refusals);
+  configuration_sheet(which, files, LocalDateTime{}, refusals);
   return refusals;
 }
 
 Status write_eds(EdsTemplate which, const ConfigFiles& files, const std::filesystem::path& output,
                  const EdsClock& clock, std::size_t* objects) {
-  Result<LocalTime> now = clock();
+  Result<LocalDateTime> now = clock();
   if (!now) return now.error();
   std::vector<Error> refusals;
   const std::string text = configuration_sheet(which, files, *now, refusals);
@@ -84,7 +84,7 @@ std::size_t eds_object_count(std::string_view text) {
 }
 
 EdsTemplate eds_template_for(const ConfigFiles& files) {
-  return has_ethernet_port(ethernet_port_test(files.par_gen())) ? EdsTemplate::kWithPort : EdsTemplate::kWithoutPort;
+  return has_ethernet_port(ethernet_port_test(files.path(Table::kSettings))) ? EdsTemplate::kWithPort : EdsTemplate::kWithoutPort;
 }
 
 Status write_eds_for_configuration(const ConfigFiles& files, const std::filesystem::path& chosen,

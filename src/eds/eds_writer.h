@@ -28,7 +28,7 @@ Result<EdsInputs> read_eds_inputs(const ConfigFiles& files);
 // only. The entries of every SDO_Index are written in sub-index order. A server SDO object whose
 // index the template describes itself (the PDO data objects of the device without Ethernet
 // port, for example) is refused.
-Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTime& time);
+Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalDateTime& time);
 
 // Every reason write_eds refuses to describe this configuration with `which`, one a line, each
 // naming the file and, where there is one, the row: unreadable table files, rows without a
@@ -37,7 +37,7 @@ Result<std::string> eds_text(EdsTemplate which, EdsInputs inputs, const LocalTim
 // Empty when the sheet can be written (the clock and the write are not looked at).
 std::vector<Error> eds_refusals(EdsTemplate which, const ConfigFiles& files);
 
-using EdsClock = std::function<Result<LocalTime>()>;
+using EdsClock = std::function<Result<LocalDateTime>()>;
 
 // Reads the configuration, builds the text and replaces `output` with it. Any error (every
 // reason of eds_refusals, a bad clock, a failed write) comes back as a message and leaves

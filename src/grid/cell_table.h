@@ -36,15 +36,16 @@ enum class CellStorage {
   kFrameNumber,  // the cell shows a frame choice; the file holds the frame's position (left out when none)
 };
 
+// Written with designated initialisers; the fields left out keep the defaults below.
 struct ColumnDescriptor {
-  int header;                 // catalogue index of the column header
-  const char* attribute;      // XML attribute of the row element
-  CellStorage storage;
-  bool required;              // a missing attribute refuses the file
-  const char* fallback;       // text of a missing (or fixed) attribute
-  bool hidden_without_port;   // hidden unless the configuration has an Ethernet port
-  bool always_hidden;         // never shown
-  CellEditor editor;
+  int header;                        // catalogue index of the column header
+  const char* attribute;             // XML attribute of the row element
+  CellStorage storage = CellStorage::kPlain;
+  bool required = false;             // a missing attribute refuses the file
+  const char* fallback = "";         // text of a missing (or fixed) attribute
+  bool hidden_without_port = false;  // hidden unless the configuration has an Ethernet port
+  bool always_hidden = false;        // never shown
+  CellEditor editor = CellEditor::kText;
 };
 
 // A frame choice of the PDO tables: "n;PGN;ID_DEV;" and the frame's data length in bytes.

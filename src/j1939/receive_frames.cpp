@@ -2,30 +2,31 @@
 
 #include <array>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
 namespace {
 
-constexpr CellEditor kText = CellEditor::kText;
 constexpr CellEditor kCheck = CellEditor::kCheck;
-constexpr CellStorage kPlain = CellStorage::kPlain;
 
 // Column order is also the attribute order of the file.
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(ReceiveColumn::kCount)> kColumns = {{
-    {529, "DP", kPlain, false, "0", true, false, CellEditor::kList},
-    {530, "PGN", kPlain, true, "", false, false, kText},
-    {531, "ID_DEV", kPlain, true, "", false, false, kText},
-    {532, "MultiFrame", kPlain, false, "", true, false, kCheck},
-    {533, "StartByte", kPlain, false, "", true, false, kText},
-    {534, "NByte", kPlain, false, "", true, false, kText},
-    {535, "Delete", kPlain, true, "", false, false, kCheck},
-    {536, "OnRequest", kPlain, false, "N", true, false, kCheck},
-    {537, "OnReq_Time", kPlain, false, "1000", true, false, kText},
-    {538, "Mnemonic", kPlain, true, "", false, false, kText},
+    {.header = 529, .attribute = schema::kDp, .fallback = "0", .hidden_without_port = true, .editor = CellEditor::kList},
+    {.header = 530, .attribute = schema::kPgn, .required = true},
+    {.header = 531, .attribute = schema::kIdDev, .required = true},
+    {.header = 532, .attribute = schema::kMultiFrame, .hidden_without_port = true, .editor = kCheck},
+    {.header = 533, .attribute = schema::kStartByte, .hidden_without_port = true},
+    {.header = 534, .attribute = schema::kNByte, .hidden_without_port = true},
+    {.header = 535, .attribute = schema::kDelete, .required = true, .editor = kCheck},
+    {.header = 536, .attribute = schema::kOnRequest, .fallback = "N", .hidden_without_port = true, .editor = kCheck},
+    {.header = 537, .attribute = schema::kOnReqTime, .fallback = "1000", .hidden_without_port = true},
+    {.header = 538, .attribute = schema::kMnemonic, .required = true},
 }};
+static_assert(names_registered_attributes(kColumns, Table::kReceiveFrames));
 
 enum Message {
   kDataPageMessage = 540,
@@ -71,7 +72,7 @@ std::optional<RowFailure> validate_receive_frames(const ReceiveFrames& table) {
     if (address < 0 || address > 255) return fail(kSourceAddressMessage);
 
     int length = 8;
-    if (table.shown(ReceiveColumn::kTransportProtocol) && table.cell(r, ReceiveColumn::kTransportProtocol) == "Y") {
+    if (table.shown(ReceiveColumn::kTransportProtocol) && is_y(table.cell(r, ReceiveColumn::kTransportProtocol))) {
       const int start = number(r, ReceiveColumn::kStartByte);
       const int bytes = number(r, ReceiveColumn::kNumBytes);
       if (start < 0 || start > kMaxTransportBytes) return fail(kStartByteMessage);
@@ -81,7 +82,7 @@ std::optional<RowFailure> validate_receive_frames(const ReceiveFrames& table) {
     total_bytes += length;
     if (total_bytes > kMaxReceiveBytes) return fail(kTotalMessage);
 
-    if (table.shown(ReceiveColumn::kOnRequest) && table.cell(r, ReceiveColumn::kOnRequest) == "Y") {
+    if (table.shown(ReceiveColumn::kOnRequest) && is_y(table.cell(r, ReceiveColumn::kOnRequest))) {
       const int time = number(r, ReceiveColumn::kTime);
       if (time < 2 || time > 10000000) return fail(kTimeMessage);
     }

@@ -5,9 +5,11 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "grid/cell_table.h"
 #include "project/result.h"
+#include "project/table_registry.h"
 #include "settings/ethernet_port.h"
 
 namespace brenvale {
@@ -27,7 +29,8 @@ enum class ReceiveColumn {
 };
 
 inline constexpr int kFrameTableRows = 100;
-inline constexpr const char* kFrameTableRoot = "COBID";
+inline constexpr const char* kFrameTableRoot = table_descriptor(Table::kReceiveFrames).root;
+static_assert(std::string_view(kFrameTableRoot) == table_descriptor(Table::kTransmitFrames).root);
 inline constexpr int kReceiveRowNumberHeader = 528;  // "N°"
 inline constexpr int kReceiveRowErrorPrefix = 539;   // "Error in row "
 inline constexpr int kReceiveDeleteQuestion = 547;   // "Are you sure to delete the Row number "

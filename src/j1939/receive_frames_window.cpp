@@ -9,7 +9,7 @@ TFReceive_J1939::TFReceive_J1939(AppState& state, QWidget* parent)
 
 Status TFReceive_J1939::load_table() {
   const ConfigFiles files = state_.active.files();
-  Result<ReceiveFrames> table = open_receive_frames(files.par_gen(), files.receive_frames());
+  Result<ReceiveFrames> table = open_receive_frames(files.path(Table::kSettings), files.path(Table::kReceiveFrames));
   if (!table) return table.error();
   table_ = std::move(*table);
   return ok_status();
@@ -19,6 +19,6 @@ std::vector<int> TFReceive_J1939::column_widths() const { return {30, 70, 60, 90
 
 std::optional<RowFailure> TFReceive_J1939::validate() const { return validate_receive_frames(table_); }
 
-Status TFReceive_J1939::save_table() const { return save_receive_frames(table_, state_.active.files().receive_frames()); }
+Status TFReceive_J1939::save_table() const { return save_receive_frames(table_, state_.active.files().path(Table::kReceiveFrames)); }
 
 }  // namespace brenvale

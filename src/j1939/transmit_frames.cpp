@@ -2,30 +2,31 @@
 
 #include <array>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
 namespace {
 
-constexpr CellEditor kText = CellEditor::kText;
 constexpr CellEditor kCheck = CellEditor::kCheck;
-constexpr CellStorage kPlain = CellStorage::kPlain;
 
 // Column order is also the attribute order of the file.
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(TransmitColumn::kCount)> kColumns = {{
-    {555, "Priority", kPlain, true, "", false, false, kText},
-    {556, "DP", kPlain, true, "", false, false, CellEditor::kList},
-    {557, "PGN", kPlain, true, "", false, false, kText},
-    {558, "ID_DEV", kPlain, true, "", false, false, kText},
-    {707, "NumByte", CellStorage::kFixed, false, "8", false, true, kText},
-    {559, "OnRequest", kPlain, false, "N", true, false, kCheck},
-    {560, "DataChange", kPlain, false, "N", true, false, kCheck},
-    {561, "OnTimer", kPlain, false, "N", true, false, kCheck},
-    {562, "OnTimer_Time", kPlain, false, "1000", true, false, kText},
-    {563, "Mnemonic", kPlain, true, "", false, false, kText},
+    {.header = 555, .attribute = schema::kPriority, .required = true},
+    {.header = 556, .attribute = schema::kDp, .required = true, .editor = CellEditor::kList},
+    {.header = 557, .attribute = schema::kPgn, .required = true},
+    {.header = 558, .attribute = schema::kIdDev, .required = true},
+    {.header = 707, .attribute = schema::kNumByte, .storage = CellStorage::kFixed, .fallback = "8", .always_hidden = true},
+    {.header = 559, .attribute = schema::kOnRequest, .fallback = "N", .hidden_without_port = true, .editor = kCheck},
+    {.header = 560, .attribute = schema::kDataChange, .fallback = "N", .hidden_without_port = true, .editor = kCheck},
+    {.header = 561, .attribute = schema::kOnTimer, .fallback = "N", .hidden_without_port = true, .editor = kCheck},
+    {.header = 562, .attribute = schema::kOnTimerTime, .fallback = "1000", .hidden_without_port = true},
+    {.header = 563, .attribute = schema::kMnemonic, .required = true},
 }};
+static_assert(names_registered_attributes(kColumns, Table::kTransmitFrames));
 
 enum Message {
   kPriorityMessage = 565,
@@ -66,7 +67,7 @@ std::optional<RowFailure> validate_transmit_frames(const TransmitFrames& table) 
     if (pgn < 0 || pgn > 131071) return fail(kPgnMessage);
     const int address = number(r, TransmitColumn::kSourceAddress);
     if (address < 0 || address > 255) return fail(kSourceAddressMessage);
-    if (table.cell(r, TransmitColumn::kOnTimer) == "Y") {
+    if (is_y(table.cell(r, TransmitColumn::kOnTimer))) {
       const int time = number(r, TransmitColumn::kTime);
       if (time < 1 || time > 10000000) return fail(kTimeMessage);
     }

@@ -9,7 +9,7 @@ TFTransmit_J1939::TFTransmit_J1939(AppState& state, QWidget* parent)
 
 Status TFTransmit_J1939::load_table() {
   const ConfigFiles files = state_.active.files();
-  Result<TransmitFrames> table = open_transmit_frames(files.par_gen(), files.transmit_frames());
+  Result<TransmitFrames> table = open_transmit_frames(files.path(Table::kSettings), files.path(Table::kTransmitFrames));
   if (!table) return table.error();
   table_ = std::move(*table);
   return ok_status();
@@ -19,6 +19,6 @@ std::vector<int> TFTransmit_J1939::column_widths() const { return {30, 60, 70, 6
 
 std::optional<RowFailure> TFTransmit_J1939::validate() const { return validate_transmit_frames(table_); }
 
-Status TFTransmit_J1939::save_table() const { return save_transmit_frames(table_, state_.active.files().transmit_frames()); }
+Status TFTransmit_J1939::save_table() const { return save_transmit_frames(table_, state_.active.files().path(Table::kTransmitFrames)); }
 
 }  // namespace brenvale

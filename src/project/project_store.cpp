@@ -21,9 +21,11 @@ ConfigurationFolder inspect_configuration_folder(const ConfigFiles& files) {
   const std::filesystem::file_status folder = std::filesystem::status(files.folder, ec);
   if (!std::filesystem::exists(folder)) return ConfigurationFolder::kMissing;
   if (!std::filesystem::is_directory(folder)) return ConfigurationFolder::kNotAFolder;
-  for (const std::filesystem::path& table : files.table_files()) {
+  for (const TableDescriptor& table : kTables) {
     // Whatever stands under a table file's name counts: reading it will say what is wrong with it.
-    if (std::filesystem::exists(std::filesystem::symlink_status(table, ec))) return ConfigurationFolder::kConfiguration;
+    if (std::filesystem::exists(std::filesystem::symlink_status(files.path(table.table), ec))) {
+      return ConfigurationFolder::kConfiguration;
+    }
   }
   return ConfigurationFolder::kNoTableFile;
 }

@@ -3,9 +3,10 @@
 // configuration is active; its folder gives the paths of all its table files.
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <string>
+
+#include "project/table_registry.h"
 
 namespace brenvale {
 
@@ -31,24 +32,11 @@ void create_app_folders(const AppFolders& folders);
 struct ConfigFiles {
   std::filesystem::path folder;
 
-  std::filesystem::path par_gen() const { return folder / "ParGen.xml"; }
-  std::filesystem::path receive_frames() const { return folder / "RCobDef.xml"; }
-  std::filesystem::path transmit_frames() const { return folder / "TCobDef.xml"; }
-  std::filesystem::path transmit_pdos() const { return folder / "TpdoJ1939.xml"; }
-  std::filesystem::path receive_pdos() const { return folder / "pdoJ1939.xml"; }
-  std::filesystem::path sdo_read() const { return folder / "RInfoCob.xml"; }
-  std::filesystem::path sdo_write() const { return folder / "TInfoCob.xml"; }
-  std::filesystem::path sdo_client() const { return folder / "SDOClient.xml"; }
-  std::filesystem::path node_guard() const { return folder / "NodeGuard.xml"; }
-  std::filesystem::path node_guard_frames() const { return folder / "NG_J1939_Frame.xml"; }
+  // A table file of the configuration.
+  std::filesystem::path path(Table table) const { return table_path(folder, table); }
   std::filesystem::path bin() const { return folder / "bin"; }
-
-  // The ten table files, in the order above.
-  std::array<std::filesystem::path, 10> table_files() const {
-    return {par_gen(),  receive_frames(), transmit_frames(), transmit_pdos(), receive_pdos(),
-            sdo_read(), sdo_write(),      sdo_client(),      node_guard(),    node_guard_frames()};
-  }
 };
+
 
 // What a folder named as a configuration turns out to be. Every table file is optional, but a
 // configuration holds at least one of them: a folder with none (an empty folder, or a path one

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "text/ascii_case.h"
 
@@ -23,7 +24,7 @@ Result<EthernetPort> read_ethernet_port(const std::filesystem::path& par_gen_fil
   if (!exists) return EthernetPort::kWithPort;
   Result<XmlDocument> document = load_xml_file(par_gen_file);
   if (!document) return document.error();
-  const std::optional<std::string> device = child_text(document->root(), "Select_Device");
+  const std::optional<std::string> device = child_text(document->root(), schema::kSelectDevice);
   if (!device) return EthernetPort::kWithoutPort;
   return device_text_port(*device);
 }

@@ -384,7 +384,7 @@ void TFParGen2::Aggiorna_Layout() {
 }
 
 bool TFParGen2::FormShow() {
-  par_gen_ = active_.files().par_gen();
+  par_gen_ = active_.files().path(Table::kSettings);
   Result<SettingsRecord> record = load_settings(par_gen_);
   if (!record) {
     ui::error_box(isVisible() || !parentWidget() ? this : parentWidget(), ui::qs(record.error().message));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "project/atomic_file.h"
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "settings/ethernet_port.h"
 #include "text/int_text.h"
@@ -14,7 +15,7 @@ namespace brenvale {
 
 namespace {
 
-constexpr const char* kRootElement = "Par_Gen";
+constexpr const char* kRootElement = table_descriptor(Table::kSettings).root;
 constexpr int kJ1939BitRates = 9;
 constexpr int kCanopenBitRates = 10;  // the bit-rate list and its empty tenth entry
 
@@ -43,39 +44,39 @@ HardwareVariant variant_of(std::string_view text) {
 }  // namespace
 
 const std::array<SettingDescriptor, kSettingCount> kSettingDescriptors = {{
-    {S::kSelectDevice, "Select_Device", K::kVariant, kDeviceWithPort},
-    {S::kBaudRateCan, "BaudRateCAN", K::kIndex, "5", kJ1939BitRates},
-    {S::kCanType, "CANType", K::kConstant, "1"},  // CAN 2.0B, 29-bit identifiers
-    {S::kTimeOutData, "TimeOut_Data", K::kNumber, "10"},
-    {S::kPeerToPeer, "Peer_to_Peer", K::kFlag, "0"},
-    {S::kIdDevJ1939, "IDDev_J1939", K::kNumber, "1"},
-    {S::kEnableFilterFeca, "Enable_Filter_FECA", K::kFlag, "0"},
-    {S::kFilterFecaTime, "Filter_FECA_Time", K::kNumber, "50"},
-    {S::kIdDevCanopen, "IDDev_CANopen", K::kNumber, "1"},
-    {S::kBaudCanopen, "Baud_CANopen", K::kIndex, "5", kCanopenBitRates},
-    {S::kSetOpeCanopen, "Set_Ope_CANopen", K::kFlag, "0"},
-    {S::kNetStartCanopen, "Net_Start_CANopen", K::kFlag, "0"},
-    {S::kDelayCanopen, "Delay_CANopen", K::kNumber, "0"},
-    {S::kSentTpdo, "Sent_TPDO", K::kFlag, "1"},  // "1" On Data Change, "0" On Timer
-    {S::kSentTpdoTime, "Sent_TPDO_Time", K::kNumber, "1000"},
-    {S::kNodeGuard, "NodeGuard", K::kFlag, "0"},
-    {S::kSendNgJ1939, "Send_NG_J1939", K::kFlag, "0"},
-    {S::kBgSendEvery, "BG_Send_Every", K::kNumber, "1000"},
-    {S::kEnSdoClient, "EN_SDO_Client", K::kFlag, "0"},
-    {S::kToSdoClient, "TO_SDO_Client", K::kNumber, "10000"},  // tenths of a millisecond
-    {S::kEthernetIp1, "Ethernet_IP1", K::kNumber, "192"},
-    {S::kEthernetIp2, "Ethernet_IP2", K::kNumber, "168"},
-    {S::kEthernetIp3, "Ethernet_IP3", K::kNumber, "0"},
-    {S::kEthernetIp4, "Ethernet_IP4", K::kNumber, "5"},
-    {S::kEthernetSm1, "Ethernet_SM1", K::kNumber, "255"},
-    {S::kEthernetSm2, "Ethernet_SM2", K::kNumber, "255"},
-    {S::kEthernetSm3, "Ethernet_SM3", K::kNumber, "255"},
-    {S::kEthernetSm4, "Ethernet_SM4", K::kNumber, "0"},
-    {S::kEthernetGat1, "Ethernet_GAT1", K::kNumber, "192"},
-    {S::kEthernetGat2, "Ethernet_GAT2", K::kNumber, "168"},
-    {S::kEthernetGat3, "Ethernet_GAT3", K::kNumber, "0"},
-    {S::kEthernetGat4, "Ethernet_GAT4", K::kNumber, "1"},
-    {S::kEthernetEnGat, "Ethernet_EN_GAT", K::kFlag, "0"},
+    {S::kSelectDevice, schema::kSelectDevice, K::kVariant, kDeviceWithPort},
+    {S::kBaudRateCan, schema::kBaudRateCan, K::kIndex, "5", kJ1939BitRates},
+    {S::kCanType, schema::kCanType, K::kConstant, "1"},  // CAN 2.0B, 29-bit identifiers
+    {S::kTimeOutData, schema::kTimeOutData, K::kNumber, "10"},
+    {S::kPeerToPeer, schema::kPeerToPeer, K::kFlag, "0"},
+    {S::kIdDevJ1939, schema::kIdDevJ1939, K::kNumber, "1"},
+    {S::kEnableFilterFeca, schema::kEnableFilterFeca, K::kFlag, "0"},
+    {S::kFilterFecaTime, schema::kFilterFecaTime, K::kNumber, "50"},
+    {S::kIdDevCanopen, schema::kIdDevCanopen, K::kNumber, "1"},
+    {S::kBaudCanopen, schema::kBaudCanopen, K::kIndex, "5", kCanopenBitRates},
+    {S::kSetOpeCanopen, schema::kSetOpeCanopen, K::kFlag, "0"},
+    {S::kNetStartCanopen, schema::kNetStartCanopen, K::kFlag, "0"},
+    {S::kDelayCanopen, schema::kDelayCanopen, K::kNumber, "0"},
+    {S::kSentTpdo, schema::kSentTpdo, K::kFlag, "1"},  // "1" On Data Change, "0" On Timer
+    {S::kSentTpdoTime, schema::kSentTpdoTime, K::kNumber, "1000"},
+    {S::kNodeGuard, schema::kNodeGuard, K::kFlag, "0"},
+    {S::kSendNgJ1939, schema::kSendNgJ1939, K::kFlag, "0"},
+    {S::kBgSendEvery, schema::kBgSendEvery, K::kNumber, "1000"},
+    {S::kEnSdoClient, schema::kEnSdoClient, K::kFlag, "0"},
+    {S::kToSdoClient, schema::kToSdoClient, K::kNumber, "10000"},  // tenths of a millisecond
+    {S::kEthernetIp1, schema::kEthernetIp1, K::kNumber, "192"},
+    {S::kEthernetIp2, schema::kEthernetIp2, K::kNumber, "168"},
+    {S::kEthernetIp3, schema::kEthernetIp3, K::kNumber, "0"},
+    {S::kEthernetIp4, schema::kEthernetIp4, K::kNumber, "5"},
+    {S::kEthernetSm1, schema::kEthernetSm1, K::kNumber, "255"},
+    {S::kEthernetSm2, schema::kEthernetSm2, K::kNumber, "255"},
+    {S::kEthernetSm3, schema::kEthernetSm3, K::kNumber, "255"},
+    {S::kEthernetSm4, schema::kEthernetSm4, K::kNumber, "0"},
+    {S::kEthernetGat1, schema::kEthernetGat1, K::kNumber, "192"},
+    {S::kEthernetGat2, schema::kEthernetGat2, K::kNumber, "168"},
+    {S::kEthernetGat3, schema::kEthernetGat3, K::kNumber, "0"},
+    {S::kEthernetGat4, schema::kEthernetGat4, K::kNumber, "1"},
+    {S::kEthernetEnGat, schema::kEthernetEnGat, K::kFlag, "0"},
 }};
 
 const char* variant_text(HardwareVariant variant) {

@@ -127,22 +127,22 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
     const FirmwareBank& bank = kFirmwareBanks[i];
     if (!is_dir(job.bin_folder)) return failed(result, MergeFailure::kBinFolderMissing, bank.number, job.bin_folder);
     const std::filesystem::path file = job.bin_folder / ("bank" + std::to_string(bank.number) + ".bin");
-    const std::string too_large = "more than " + std::to_string(kBankBytes) + " bytes";
+    const std::string too_large = "more than " + std::to_string(layout::kBankSize) + " bytes";
     InputFile bank_file;
-    if (!InputFile::try_open(file, kBankBytes, bank_file, input_error)) {
+    if (!InputFile::try_open(file, layout::kBankSize, bank_file, input_error)) {
       if (input_error.failure == InputFailure::kTooLarge) {
         return failed(result, MergeFailure::kBankFileSize, bank.number, file, too_large);
       }
       return input_failure(MergeFailure::kBankFileMissing, bank.number, file);
     }
-    char data[kBankBytes + 1];
+    char data[layout::kBankSize + 1];
     std::size_t got = 0;
     if (!bank_file.read(data, sizeof data, got)) {
       return failed(result, MergeFailure::kReadFailed, bank.number, file, system_reason());
     }
-    if (got != kBankBytes) {
+    if (got != layout::kBankSize) {
       return failed(result, MergeFailure::kBankFileSize, bank.number, file,
-                    got > kBankBytes ? too_large : std::to_string(got) + " bytes instead of " + std::to_string(kBankBytes));
+                    got > layout::kBankSize ? too_large : std::to_string(got) + " bytes instead of " + std::to_string(layout::kBankSize));
     }
     BankStage stage{&bank, {}};
     stage.records.reserve(kBankRecordCount * 78);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "compiler/layout.h"
+
 namespace brenvale {
 
 // A configuration bank and its place in the converter's program memory (inclusive range).
@@ -33,9 +35,10 @@ inline constexpr std::array<FirmwareBank, 5> kFirmwareBanks = {{
     {4, 0x3B8000, 0x3BBFFF},
     {5, 0x3C8000, 0x3CBFFF},
 }};
-inline constexpr std::size_t kBankBytes = 16384;
 inline constexpr std::size_t kBankRecordBytes = 32;
-inline constexpr std::size_t kBankRecordCount = kBankBytes / kBankRecordBytes;
+inline constexpr std::size_t kBankRecordCount = layout::kBankSize / kBankRecordBytes;
+static_assert(layout::kBankCount == static_cast<int>(kFirmwareBanks.size()));
+static_assert(kFirmwareBanks[0].last - kFirmwareBanks[0].first + 1 == layout::kBankSize);
 
 // The master firmware in MASTER and the output name derived from it.
 inline constexpr const char* kMasterFirmwareName = "SXTalvik.sx";

@@ -1,13 +1,12 @@
 #include "update/update_step_window.h"
 
-#include "settings/update_path.h"
 #include "update/boot_window.h"
 #include "update/firmware_window.h"
 
 namespace brenvale {
 
-void show_update_window(AppState& state, TFBoot& boot, TFModifyFileSx& firmware) {
-  if (takes_ethernet_update(state.active.files().par_gen())) {
+void show_update_window(UpdatePath path, TFBoot& boot, TFModifyFileSx& firmware) {
+  if (path == UpdatePath::kEthernetUpdate) {
     boot.Form_Type = 1;
     boot.open_modal();
   } else {

@@ -2,15 +2,15 @@
 // fits the configuration's converter.
 #pragma once
 
-#include "state/app_state.h"
+#include "compiler/compiler.h"
 
 namespace brenvale {
 
 class TFBoot;
 class TFModifyFileSx;
 
-// A converter with Ethernet port (by the update-path test) gets the Ethernet update window,
-// any other the firmware file window; either is shown modally.
-void show_update_window(AppState& state, TFBoot& boot, TFModifyFileSx& firmware);
+// The update path the compile decided: the Ethernet update window for a converter with Ethernet
+// port, the firmware file window for any other; either is shown modally.
+void show_update_window(UpdatePath path, TFBoot& boot, TFModifyFileSx& firmware);
 
 }  // namespace brenvale

@@ -224,8 +224,8 @@ class NodeGuardWindowTest : public QObject {
   }
 
  private:
-  std::filesystem::path nodes() const { return state_->active.files().node_guard(); }
-  std::filesystem::path frames() const { return state_->active.files().node_guard_frames(); }
+  std::filesystem::path nodes() const { return state_->active.files().path(brenvale::Table::kNodeGuard); }
+  std::filesystem::path frames() const { return state_->active.files().path(brenvale::Table::kNodeGuardFrames); }
   QTableWidget* grid() const { return window_->findChild<QTableWidget*>("sga"); }
   QString cell(int row, int column) const { return grid()->item(row, column)->text(); }
   void set_row(int row, const char* id, const char* guard, const char* life, const char* name) {

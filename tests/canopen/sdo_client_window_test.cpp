@@ -172,7 +172,7 @@ class SdoClientWindowTest : public QObject {
   }
 
  private:
-  std::filesystem::path file() const { return state_->active.files().sdo_client(); }
+  std::filesystem::path file() const { return state_->active.files().path(brenvale::Table::kSdoClient); }
   QString label(const char* name) const { return window_->findChild<QLabel*>(name)->text(); }
   QComboBox* list(const char* name) const { return window_->findChild<QComboBox*>(name); }
   QLineEdit* edit(const char* prefix, int frame) const {

@@ -17,8 +17,8 @@ using testing::TempDir;
 using testing::write_text;
 
 const char* const kTableNames =
-    "ParGen.xml, RCobDef.xml, TCobDef.xml, TpdoJ1939.xml, pdoJ1939.xml, RInfoCob.xml, TInfoCob.xml, "
-    "SDOClient.xml, NodeGuard.xml, NG_J1939_Frame.xml";
+    "ParGen.xml, RCobDef.xml, TCobDef.xml, RInfoCob.xml, TInfoCob.xml, TpdoJ1939.xml, pdoJ1939.xml, "
+    "NodeGuard.xml, NG_J1939_Frame.xml, SDOClient.xml";
 
 TEST(ConfigurationFolder, WhatAFolderTurnsOutToBe) {
   TempDir dir;
@@ -34,12 +34,11 @@ TEST(ConfigurationFolder, WhatAFolderTurnsOutToBe) {
     EXPECT_EQ(inspect_configuration_folder(ConfigFiles{dir / name}), ConfigurationFolder::kNoTableFile) << name;
   }
   // Any one of the ten makes a configuration, even an empty file or a folder of its name.
-  const ConfigFiles names{""};
-  for (const fs::path& table : names.table_files()) {
+  for (const TableDescriptor& table : kTables) {
     TempDir project;
-    write_text(project / table.filename().string(), "");
+    write_text(project / table.file, "");
     EXPECT_EQ(inspect_configuration_folder(ConfigFiles{project.path()}), ConfigurationFolder::kConfiguration)
-        << table;
+        << table.file;
   }
   TempDir folder_named_like_a_table;
   fs::create_directory(folder_named_like_a_table / "ParGen.xml");

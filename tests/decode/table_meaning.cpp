@@ -37,14 +37,14 @@ class TableRow {
   pugi::xml_node node_;
 };
 
-struct Table {
+struct LoadedTable {
   bool exists = false;
   std::optional<XmlDocument> document;
   std::vector<pugi::xml_node> rows;
 };
 
-Table load(const std::filesystem::path& path, const char* root_name = nullptr) {
-  Table table;
+LoadedTable load(const std::filesystem::path& path, const char* root_name = nullptr) {
+  LoadedTable table;
   std::error_code ec;
   if (!std::filesystem::exists(path, ec)) return table;
   Result<XmlDocument> loaded = load_xml_file(path);
@@ -62,7 +62,7 @@ Table load(const std::filesystem::path& path, const char* root_name = nullptr) {
 // The settings of ParGen.xml by element name.
 class Settings {
  public:
-  explicit Settings(const Table& table) : root_(table.exists ? table.document->root() : pugi::xml_node()) {}
+  explicit Settings(const LoadedTable& table) : root_(table.exists ? table.document->root() : pugi::xml_node()) {}
   bool exists() const { return static_cast<bool>(root_); }
   std::string text(const char* name) const { return root_.child(name).text().get(); }
   std::uint32_t number(const char* name, std::int32_t fallback) const {
@@ -96,7 +96,7 @@ std::optional<std::uint32_t> linked(const TableRow& row, const char* name, std::
 
 DecodedImage image_meaning(const ConfigFiles& files) {
   DecodedImage m;
-  const Table par_gen = load(files.par_gen());
+  const LoadedTable par_gen = load(files.path(Table::kSettings));
   const Settings s(par_gen);
   ImageSettings& out = m.settings;
   // Without ParGen.xml the image keeps its reset values.
@@ -137,7 +137,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
   }
 
   std::uint32_t offset = 0;
-  for (const pugi::xml_node node : load(files.receive_frames()).rows) {
+  for (const pugi::xml_node node : load(files.path(Table::kReceiveFrames)).rows) {
     const TableRow row(node);
     ReceiveFrameRecord f;
     f.id = word(0, row.number("DP"), row.number("PGN"), row.number("ID_DEV"));
@@ -152,7 +152,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
     m.receive_frames.push_back(f);
   }
   std::uint32_t index = 0;
-  for (const pugi::xml_node node : load(files.transmit_frames()).rows) {
+  for (const pugi::xml_node node : load(files.path(Table::kTransmitFrames)).rows) {
     const TableRow row(node);
     TransmitFrameRecord f;
     f.id = word(row.number("Priority"), row.number("DP"), row.number("PGN"), row.number("ID_DEV"));
@@ -165,7 +165,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
   }
   for (const bool write : {false, true}) {
     const std::size_t frames = write ? m.transmit_frames.size() : m.receive_frames.size();
-    for (const pugi::xml_node node : load(write ? files.sdo_write() : files.sdo_read()).rows) {
+    for (const pugi::xml_node node : load(write ? files.path(Table::kSdoWrite) : files.path(Table::kSdoRead)).rows) {
       const TableRow row(node);
       const std::optional<std::uint32_t> frame = linked(row, "NrPdo", frames);
       if (!frame) continue;
@@ -181,7 +181,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
       (write ? m.sdo_write : m.sdo_read).push_back(o);
     }
   }
-  for (const pugi::xml_node node : load(files.transmit_pdos()).rows) {
+  for (const pugi::xml_node node : load(files.path(Table::kTransmitPdos)).rows) {
     const TableRow row(node);
     const std::optional<std::uint32_t> frame = linked(row, "Frame_J1939", m.receive_frames.size());
     if (!frame) continue;
@@ -189,7 +189,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
                        row.yes("OnCAN"), row.yes("OnTimer"), row.number("Offset") & 0xFFFF, *frame,
                        m.receive_frames[*frame - 1].data_offset, row.number("SendTimer")});
   }
-  for (const pugi::xml_node node : load(files.receive_pdos()).rows) {
+  for (const pugi::xml_node node : load(files.path(Table::kReceivePdos)).rows) {
     const TableRow row(node);
     const std::optional<std::uint32_t> frame = linked(row, "Frame_J1939", m.transmit_frames.size());
     if (!frame) continue;
@@ -197,12 +197,12 @@ DecodedImage image_meaning(const ConfigFiles& files) {
                        *frame});
   }
   if (out.node_guarding) {
-    for (const pugi::xml_node node : load(files.node_guard(), "Node_Guarding").rows) {
+    for (const pugi::xml_node node : load(files.path(Table::kNodeGuard), "Node_Guarding").rows) {
       const TableRow row(node);
       m.guarded_nodes.push_back({row.number("NodeID") & 0xFF, row.number("LifeTimeFactor") & 0xFF,
                                  row.number("GuardTime") & 0xFFFF});
     }
-    const Table frames = load(files.node_guard_frames(), "NG_J1939_Frames");
+    const LoadedTable frames = load(files.path(Table::kNodeGuardFrames), "NG_J1939_Frames");
     for (std::size_t k = 0; k < 5; ++k) {
       if (k >= frames.rows.size()) {
         m.node_guard_frames.push_back({0});
@@ -213,7 +213,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
           word(row.number("Priority"), row.number("DataPage"), row.number("PGN"), row.number("SA")));
     }
   }
-  const Table client = load(files.sdo_client(), "J1939_Frames_SDOClient");
+  const LoadedTable client = load(files.path(Table::kSdoClient), "J1939_Frames_SDOClient");
   if (out.sdo_client && client.exists) {
     for (std::size_t k = 0; k < 5; ++k) {
       if (k >= client.rows.size()) {
@@ -231,7 +231,7 @@ DecodedImage image_meaning(const ConfigFiles& files) {
 
 DecodedBanks banks_meaning(const ConfigFiles& files, const LocalDateTime& compiled) {
   DecodedBanks m;
-  const Table par_gen = load(files.par_gen());
+  const LoadedTable par_gen = load(files.path(Table::kSettings));
   const Settings s(par_gen);
   BankSettings& out = m.settings;
   if (s.exists()) {
@@ -259,17 +259,17 @@ DecodedBanks banks_meaning(const ConfigFiles& files, const LocalDateTime& compil
   // The bank counts are written with the settings; without ParGen.xml every list reads empty.
   const bool counted = s.exists();
   if (counted) {
-    for (const pugi::xml_node node : load(files.receive_frames()).rows) {
+    for (const pugi::xml_node node : load(files.path(Table::kReceiveFrames)).rows) {
       const TableRow row(node);
       m.receive_rows.push_back({row.required("PGN"), row.required("ID_DEV") & 0xFF, row.yes("Delete")});
     }
-    for (const pugi::xml_node node : load(files.transmit_frames()).rows) {
+    for (const pugi::xml_node node : load(files.path(Table::kTransmitFrames)).rows) {
       const TableRow row(node);
       m.transmit_frames.push_back(
           word(row.required("Priority"), row.required("DP"), row.required("PGN"), row.required("ID_DEV")));
     }
     for (const bool write : {false, true}) {
-      for (const pugi::xml_node node : load(write ? files.sdo_write() : files.sdo_read()).rows) {
+      for (const pugi::xml_node node : load(write ? files.path(Table::kSdoWrite) : files.path(Table::kSdoRead)).rows) {
         const TableRow row(node);
         SdoObjectRow o;
         o.index = row.required("Index") & 0xFFFF;
@@ -283,7 +283,7 @@ DecodedBanks banks_meaning(const ConfigFiles& files, const LocalDateTime& compil
       }
     }
     for (const bool transmit : {false, true}) {
-      for (const pugi::xml_node node : load(transmit ? files.transmit_pdos() : files.receive_pdos()).rows) {
+      for (const pugi::xml_node node : load(transmit ? files.path(Table::kTransmitPdos) : files.path(Table::kReceivePdos)).rows) {
         const TableRow row(node);
         (transmit ? m.tpdos : m.rpdos)
             .push_back({row.required("COB-ID") & 0xFFFF, row.required("Dimension") & 0xFF,
@@ -292,13 +292,13 @@ DecodedBanks banks_meaning(const ConfigFiles& files, const LocalDateTime& compil
     }
   }
   // Node guarding and the SDO client frames have no count: every row is there, enabled or not.
-  for (const pugi::xml_node node : load(files.node_guard()).rows) {
+  for (const pugi::xml_node node : load(files.path(Table::kNodeGuard)).rows) {
     const TableRow row(node);
     m.guarded_nodes.push_back({row.required("NodeID") & 0xFF, row.required("LifeTimeFactor") & 0xFF,
                                row.required("GuardTime") & 0xFFFF});
   }
   for (const bool client : {false, true}) {
-    for (const pugi::xml_node node : load(client ? files.sdo_client() : files.node_guard_frames()).rows) {
+    for (const pugi::xml_node node : load(client ? files.path(Table::kSdoClient) : files.path(Table::kNodeGuardFrames)).rows) {
       const TableRow row(node);
       (client ? m.sdo_client_frames : m.node_guard_frames)
           .push_back(word(row.required("Priority"), row.required("DataPage"), row.required("PGN"), row.required("SA")));

@@ -21,8 +21,8 @@ using testing::write_text;
 const std::filesystem::path kFixtures = std::filesystem::path(BRENVALE_FIXTURES) / "eds";
 
 // 7 March 2024, 14:30: the stamp of every golden file.
-const LocalTime kGoldenTime{2024, 3, 7, 14, 30};
-Result<LocalTime> golden_clock() { return kGoldenTime; }
+const LocalDateTime kGoldenTime{2024, 3, 7, 14, 30};
+Result<LocalDateTime> golden_clock() { return kGoldenTime; }
 
 const char* template_name(EdsTemplate which) {
   return which == EdsTemplate::kWithPort ? "with-port" : "without-port";
@@ -483,7 +483,7 @@ TEST(EdsErrors, ClockAndWriteFailuresKeepTheOldFile) {
   write_text(dir / "sheet.eds", "earlier sheet");
   const ConfigFiles files{kFixtures / "several"};
   const Status clock_failed =
-      write_eds(EdsTemplate::kWithoutPort, files, dir / "sheet.eds", [] { return Result<LocalTime>(Error{"no clock"}); });
+      write_eds(EdsTemplate::kWithoutPort, files, dir / "sheet.eds", [] { return Result<LocalDateTime>(Error{"no clock"}); });
   ASSERT_FALSE(clock_failed);
   EXPECT_EQ(clock_failed.error().message, "no clock");
 
@@ -505,10 +505,10 @@ TEST(EdsTime, TwelveHourTexts) {
                         {0, 10, "00:10AM"}, {12, 30, "00:30PM"}, {23, 59, "11:59PM"}, {0, 0, "00:00AM"},
                         {11, 59, "11:59AM"}, {13, 0, "01:00PM"}};
   for (const Case& c : cases) {
-    EXPECT_EQ(eds_time_text(LocalTime{2024, 1, 1, c.hour, c.minute}), c.expected) << c.hour << ":" << c.minute;
+    EXPECT_EQ(eds_time_text(LocalDateTime{2024, 1, 1, c.hour, c.minute}), c.expected) << c.hour << ":" << c.minute;
   }
-  EXPECT_EQ(eds_date_text(LocalTime{2024, 3, 7, 0, 0}), "03-07-2024");
-  EXPECT_EQ(eds_date_text(LocalTime{1999, 12, 31, 0, 0}), "12-31-1999");
+  EXPECT_EQ(eds_date_text(LocalDateTime{2024, 3, 7, 0, 0}), "03-07-2024");
+  EXPECT_EQ(eds_date_text(LocalDateTime{1999, 12, 31, 0, 0}), "12-31-1999");
 }
 
 class EdsClockTest : public ::testing::Test {
@@ -539,12 +539,12 @@ class EdsClockTest : public ::testing::Test {
 
 TEST_F(EdsClockTest, SourceDateEpochIsTheLocalTimeOfThatInstant) {
   set("1709821800", "UTC0");  // 2024-03-07 14:30:00 UTC
-  Result<LocalTime> utc = local_time_now();
+  Result<LocalDateTime> utc = local_time_now();
   ASSERT_TRUE(utc);
   EXPECT_EQ(eds_date_text(*utc) + " " + eds_time_text(*utc), "03-07-2024 02:30PM");
 
   set("1709821800", "XYZ-10");  // ten hours east: already the next day
-  Result<LocalTime> east = local_time_now();
+  Result<LocalDateTime> east = local_time_now();
   ASSERT_TRUE(east);
   EXPECT_EQ(eds_date_text(*east) + " " + eds_time_text(*east), "03-08-2024 00:30AM");
 }
@@ -552,7 +552,7 @@ TEST_F(EdsClockTest, SourceDateEpochIsTheLocalTimeOfThatInstant) {
 TEST_F(EdsClockTest, MalformedSourceDateEpochIsAnError) {
   for (const char* bad : {"abc", "12x", "-5", " 17", "99999999999999999999"}) {
     set(bad, "UTC0");
-    Result<LocalTime> now = local_time_now();
+    Result<LocalDateTime> now = local_time_now();
     ASSERT_FALSE(now) << bad;
     EXPECT_NE(now.error().message.find("SOURCE_DATE_EPOCH"), std::string::npos);
   }
@@ -562,9 +562,9 @@ TEST_F(EdsClockTest, MalformedSourceDateEpochIsAnError) {
 TEST_F(EdsClockTest, EmptySourceDateEpochMeansNow) {
   set("", "UTC0");
   const std::time_t before = std::time(nullptr);
-  Result<LocalTime> now = local_time_now();
+  Result<LocalDateTime> now = local_time_now();
   ASSERT_TRUE(now);
-  Result<LocalTime> then = local_time_of(before);
+  Result<LocalDateTime> then = local_time_of(before);
   ASSERT_TRUE(then);
   EXPECT_GE(now->year, then->year);
 }
@@ -584,7 +584,7 @@ TEST_F(EdsClockTest, InstantsPastTheLastFourDigitYearAreRefused) {
                         {"9223372036854775807", nullptr}};
   for (const Case& c : cases) {
     set(c.epoch, "UTC0");
-    Result<LocalTime> now = local_time_now();
+    Result<LocalDateTime> now = local_time_now();
     if (c.stamp == nullptr) {
       ASSERT_FALSE(now) << c.epoch << " gave " << eds_date_text(*now);
       EXPECT_NE(now.error().message.find("four-digit year"), std::string::npos) << now.error().message;

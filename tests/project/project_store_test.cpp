@@ -28,9 +28,9 @@ TEST(ProjectStore, FileSetOfAnActiveConfiguration) {
   active.activate("Test");
   ASSERT_TRUE(active.is_open());
   const ConfigFiles files = active.files();
-  EXPECT_EQ(files.par_gen(), dir.path() / "PROJECTS" / "Test" / "ParGen.xml");
-  EXPECT_EQ(files.sdo_read().filename(), "RInfoCob.xml");
-  EXPECT_EQ(files.sdo_write().filename(), "TInfoCob.xml");
+  EXPECT_EQ(files.path(Table::kSettings), dir.path() / "PROJECTS" / "Test" / "ParGen.xml");
+  EXPECT_EQ(files.path(Table::kSdoRead).filename(), "RInfoCob.xml");
+  EXPECT_EQ(files.path(Table::kSdoWrite).filename(), "TInfoCob.xml");
   EXPECT_EQ(files.bin(), dir.path() / "PROJECTS" / "Test" / "bin");
   active.activate("");
   EXPECT_FALSE(active.is_open());

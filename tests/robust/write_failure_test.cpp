@@ -31,7 +31,7 @@ using testing::read_text;
 using testing::TempDir;
 using testing::write_text;
 
-Result<LocalTime> fixed_clock() { return LocalTime{2024, 3, 7, 14, 30}; }
+Result<LocalDateTime> fixed_clock() { return LocalDateTime{2024, 3, 7, 14, 30}; }
 
 NodeGuardTable guarded_pump() {
   NodeGuardTable table = default_node_guard_table();

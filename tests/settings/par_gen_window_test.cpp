@@ -79,7 +79,7 @@ class ParGenWindowTest : public QObject {
   std::unique_ptr<TFParGen2> window_;
 
   ConfigFiles files() const { return state_->active.files(); }
-  std::filesystem::path par_gen() const { return files().par_gen(); }
+  std::filesystem::path par_gen() const { return files().path(brenvale::Table::kSettings); }
 
   // Opens the window on the current ParGen.xml and shows it without blocking.
   TFParGen2* open() {

@@ -38,8 +38,8 @@ std::vector<std::string> lines_of(const std::string& text) {
 class FirmwareMergeTest : public ::testing::Test {
  public:
   void SetUp() override {
-    bank1 = testing::pattern(kBankBytes, 1);
-    bank2 = testing::pattern(kBankBytes, 100);
+    bank1 = testing::pattern(layout::kBankSize, 1);
+    bank2 = testing::pattern(layout::kBankSize, 100);
     write_bank(1, bank1);
     write_bank(2, bank2);
   }

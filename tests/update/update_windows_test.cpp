@@ -340,23 +340,19 @@ class UpdateWindowsTest : public QObject {
     QVERIFY(!std::filesystem::exists(dir_->path() / "FlashWrite.exe.ran"));
   }
 
-  void updateStepChoosesTheWindowByThePort() {
+  void updateStepChoosesTheWindowByTheUpdatePath() {
     TFBoot boot(*state_, nullptr);
     TFModifyFileSx firmware(*state_, nullptr);
     BoxRecorder boxes;
     struct Case {
-      const char* par_gen;  // nullptr: no ParGen.xml
+      UpdatePath path;
       bool ethernet;
     };
-    const Case cases[] = {
-        {"<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>", true},
-        {"<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device></Par_Gen>", false},
-        {nullptr, false},
-    };
+    // The step follows the path it is given, whatever ParGen.xml says by now.
+    write_text(dir_->path() / "PROJECTS" / "Line4" / "ParGen.xml",
+               "<Par_Gen><Select_Device>Device With Ethernet Port</Select_Device></Par_Gen>");
+    const Case cases[] = {{UpdatePath::kEthernetUpdate, true}, {UpdatePath::kFirmwareFile, false}};
     for (const Case& c : cases) {
-      const auto par_gen = dir_->path() / "PROJECTS" / "Line4" / "ParGen.xml";
-      std::filesystem::remove(par_gen);
-      if (c.par_gen) write_text(par_gen, c.par_gen);
       QDialog* shown = nullptr;
       for (QDialog* d : {static_cast<QDialog*>(&boot), static_cast<QDialog*>(&firmware)}) {
         QTimer::singleShot(0, d, [d, &shown] {
@@ -366,7 +362,7 @@ class UpdateWindowsTest : public QObject {
           }
         });
       }
-      show_update_window(*state_, boot, firmware);
+      show_update_window(c.path, boot, firmware);
       QCOMPARE(shown, c.ethernet ? static_cast<QDialog*>(&boot) : static_cast<QDialog*>(&firmware));
     }
   }

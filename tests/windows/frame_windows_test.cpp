@@ -67,7 +67,7 @@ class FrameWindowsTest : public QObject {
     TFReceive_J1939 window(config.state, nullptr);
     const int result = open_and(window, [&] { click(&window, "Btn_OK"); });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(read_text(config.files().receive_frames()), std::string("<COBID/><!--SW_VERSION = 2.001-->"));
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)), std::string("<COBID/><!--SW_VERSION = 2.001-->"));
   }
 
   void failedCheckShowsRowErrorAndKeepsTheWindowOpen() {
@@ -87,7 +87,7 @@ class FrameWindowsTest : public QObject {
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.boxes[0].first, BoxKind::kError);
     QCOMPARE(boxes.boxes[0].second, QString("Error in row 1!! DataPage must be 0 or 1"));
-    QCOMPARE(read_text(config.files().receive_frames()),
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)),
              std::string("<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"\" StartByte=\"\" NByte=\"\" "
                          "Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"EEC1\"/></COBID>"
                          "<!--SW_VERSION = 2.001-->"));
@@ -95,11 +95,11 @@ class FrameWindowsTest : public QObject {
 
   void withoutPortHiddenCellsSurvive() {
     Configuration config;
-    write_text(config.files().par_gen(), kWithoutPort);
+    write_text(config.files().path(brenvale::Table::kSettings), kWithoutPort);
     const std::string saved =
         "<COBID><row DP=\"1\" PGN=\"65226\" ID_DEV=\"3\" MultiFrame=\"Y\" StartByte=\"4\" NByte=\"30\" Delete=\"N\" "
         "OnRequest=\"Y\" OnReq_Time=\"1\" Mnemonic=\"DM1\"/></COBID><!--SW_VERSION = 2.001-->";
-    write_text(config.files().receive_frames(), saved);
+    write_text(config.files().path(brenvale::Table::kReceiveFrames), saved);
     TFReceive_J1939 window(config.state, nullptr);
     QList<bool> shown;
     const int result = open_and(window, [&] {
@@ -108,7 +108,7 @@ class FrameWindowsTest : public QObject {
     });
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(shown, QList<bool>({false, true, true, false, false, false, true, false, false, true}));
-    QCOMPARE(read_text(config.files().receive_frames()), saved);
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)), saved);
   }
 
   void insertAndDeleteRowsAskBeforeDeleting() {
@@ -137,7 +137,7 @@ class FrameWindowsTest : public QObject {
     QCOMPARE(boxes.boxes.size(), std::size_t(2));
     QCOMPARE(boxes.boxes[0].first, BoxKind::kQuestion);
     QCOMPARE(boxes.boxes[0].second, QString("Are you sure to delete the Row number 3"));
-    QVERIFY(!std::filesystem::exists(config.files().receive_frames()));  // Cancel writes nothing
+    QVERIFY(!std::filesystem::exists(config.files().path(brenvale::Table::kReceiveFrames)));  // Cancel writes nothing
   }
 
   void unreadableFilesKeepTheWindowClosed() {
@@ -162,7 +162,7 @@ class FrameWindowsTest : public QObject {
   void failedWriteKeepsWindowOpenAndOldFile() {
     Configuration config;
     const std::string old = "<COBID/><!--SW_VERSION = 2.001-->";
-    write_text(config.files().receive_frames(), old);
+    write_text(config.files().path(brenvale::Table::kReceiveFrames), old);
     BoxRecorder boxes;
     TFReceive_J1939 window(config.state, nullptr);
     bool still_open = false;
@@ -177,13 +177,13 @@ class FrameWindowsTest : public QObject {
     QVERIFY(still_open);
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QVERIFY2(boxes.last().contains("RCobDef.xml"), qPrintable(boxes.last()));
-    QCOMPARE(read_text(config.files().receive_frames()), old);
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)), old);
   }
 
   void transmitWindowChecksHiddenTimer() {
     Configuration config;
-    write_text(config.files().par_gen(), kWithoutPort);
-    write_text(config.files().transmit_frames(),
+    write_text(config.files().path(brenvale::Table::kSettings), kWithoutPort);
+    write_text(config.files().path(brenvale::Table::kTransmitFrames),
                "<COBID><row Priority=\"6\" DP=\"0\" PGN=\"65262\" ID_DEV=\"0\" OnTimer=\"Y\" OnTimer_Time=\"0\" "
                "Mnemonic=\"ET1\"/></COBID>");
     BoxRecorder boxes;

@@ -46,7 +46,7 @@ class PdoWindowsTest : public QObject {
 
   void frameChoicesAndStartByteMessage() {
     Configuration config;
-    write_text(config.files().receive_frames(), kReceiveFrames);
+    write_text(config.files().path(brenvale::Table::kReceiveFrames), kReceiveFrames);
     BoxRecorder boxes;
     TFDefine_TPDO window(config.state, nullptr);
     QStringList choices;
@@ -65,17 +65,17 @@ class PdoWindowsTest : public QObject {
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(choices, QStringList({"", "1;61444;0;", "2;65226;3;"}));
     QCOMPARE(boxes.last(), QString("Error in row 1!! Start Byte must be between 1 and 20"));
-    QCOMPARE(read_text(config.files().transmit_pdos()),
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kTransmitPdos)),
              std::string("<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"3\" Offset=\"18\" Frame_J1939=\"2\" DataChange=\"\" "
                          "OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/></PDOJ1939><!--SW_VERSION = 2.001-->"));
   }
 
   void tenRowsWithoutPortShowAndSaveFour() {
     Configuration config;
-    write_text(config.files().par_gen(), "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>");
+    write_text(config.files().path(brenvale::Table::kSettings), "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>");
     std::string file = "<PDOJ1939>";
     for (int i = 1; i <= 10; ++i) file += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"1\" Mnemonic=\"\"/>";
-    write_text(config.files().transmit_pdos(), file + "</PDOJ1939>");
+    write_text(config.files().path(brenvale::Table::kTransmitPdos), file + "</PDOJ1939>");
     TFDefine_TPDO window(config.state, nullptr);
     int rows = 0;
     bool timer_shown = true;
@@ -86,7 +86,7 @@ class PdoWindowsTest : public QObject {
     });
     QCOMPARE(rows, 4);
     QVERIFY(!timer_shown);
-    const std::string saved = read_text(config.files().transmit_pdos());
+    const std::string saved = read_text(config.files().path(brenvale::Table::kTransmitPdos));
     QVERIFY(saved.find("COB-ID=\"4\"") != std::string::npos);
     QVERIFY(saved.find("COB-ID=\"5\"") == std::string::npos);
   }
@@ -108,11 +108,11 @@ class PdoWindowsTest : public QObject {
     });
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
     QCOMPARE(boxes.last(), QString("Error in row 1!! Dimension and Start Byte are not correct together"));
-    QCOMPARE(read_text(config.files().receive_pdos()),
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceivePdos)),
              std::string("<Define_RPDO><row COB-ID=\"0x201\" Dimension=\"8\" Offset=\"1\" Mnemonic=\"\"/></Define_RPDO>"
                          "<!--SW_VERSION = 2.001-->"));
 
-    write_text(config.files().transmit_frames(), "<COBID><row PGN=\"1\"/></COBID>");
+    write_text(config.files().path(brenvale::Table::kTransmitFrames), "<COBID><row PGN=\"1\"/></COBID>");
     QCOMPARE(window.open_modal(), int(QDialog::Rejected));
     QVERIFY2(boxes.last().contains("TCobDef.xml"), qPrintable(boxes.last()));
   }

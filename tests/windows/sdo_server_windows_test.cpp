@@ -48,7 +48,7 @@ class SdoServerWindowsTest : public QObject {
  private slots:
   void readWindowFramesBytesAndSizeRule() {
     Configuration config;
-    write_text(config.files().receive_frames(), kReceiveFrames);
+    write_text(config.files().path(brenvale::Table::kReceiveFrames), kReceiveFrames);
     TFDefine_Server_SDO_Read window(config.state, nullptr);
     QCOMPARE(window.size(), QSize(629, 572));
     QCOMPARE(window.windowTitle(), QString("Define SDO Server in Read"));
@@ -76,7 +76,7 @@ class SdoServerWindowsTest : public QObject {
 
   void createChecksAndOkSaves() {
     Configuration config;
-    write_text(config.files().receive_frames(), kReceiveFrames);
+    write_text(config.files().path(brenvale::Table::kReceiveFrames), kReceiveFrames);
     BoxRecorder boxes;
     TFDefine_Server_SDO_Read window(config.state, nullptr);
     QStringList objects;
@@ -104,7 +104,7 @@ class SdoServerWindowsTest : public QObject {
     QCOMPARE(boxes.boxes[0].second, QString("Error!! Index and SubIndex of SDO is already used"));
     QCOMPARE(boxes.boxes[1].second, QString("Error!! Index of SDO must be between 0x2000 and 0x5FFF"));
     QCOMPARE(objects, QStringList({"Index : 0x2000; Sub : 2;"}));
-    QCOMPARE(read_text(config.files().sdo_read()),
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kSdoRead)),
              std::string("<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"3\" B2=\"0\" "
                          "B3=\"0\" B4=\"0\"/><row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"2\" Dimension=\"0\" B1=\"0\" "
                          "B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob><!--SW_VERSION = 2.001-->"));
@@ -112,8 +112,8 @@ class SdoServerWindowsTest : public QObject {
 
   void clipboardLivesAcrossShowingsAndStartsEmpty() {
     Configuration config;
-    write_text(config.files().transmit_frames(), kTransmitFrames);
-    write_text(config.files().sdo_write(),
+    write_text(config.files().path(brenvale::Table::kTransmitFrames), kTransmitFrames);
+    write_text(config.files().path(brenvale::Table::kSdoWrite),
                "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2100\" SubIndex=\"3\" Dimension=\"1\" B1=\"2\" "
                "B2=\"1\" B3=\"0\" B4=\"0\" Send_SDO=\"1\"/></DefineSDOServerTraJ1939>");
     TFDefine_Server_SDO_Write window(config.state, nullptr);
@@ -140,14 +140,14 @@ class SdoServerWindowsTest : public QObject {
 
   void unreadableObjectFileKeepsTheWindowClosed() {
     Configuration config;
-    write_text(config.files().transmit_frames(), kTransmitFrames);
+    write_text(config.files().path(brenvale::Table::kTransmitFrames), kTransmitFrames);
     const std::string objects = "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2100\"/></DefineSDOServerTraJ1939>";
-    write_text(config.files().sdo_write(), objects);
+    write_text(config.files().path(brenvale::Table::kSdoWrite), objects);
     BoxRecorder boxes;
     TFDefine_Server_SDO_Write window(config.state, nullptr);
     QCOMPARE(window.open_modal(), int(QDialog::Rejected));
     QVERIFY2(boxes.last().contains("TInfoCob.xml"), qPrintable(boxes.last()));
-    QCOMPARE(read_text(config.files().sdo_write()), objects);
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kSdoWrite)), objects);
   }
 };
 
