@@ -4,7 +4,9 @@
 An arrow A -> B means some file of src/A includes a header of src/B. A folder's floor is one
 above the highest folder it includes; folders that include each other share no floor, and every
 arrow that closes such a loop is listed as running back up. Run from the repository root:
-    scripts/include-floors.py [--arrows]
+    scripts/include-floors.py [--arrows] [--check]
+With --check it exits 1 when an arrow runs back up, so that the floors stay as they are drawn in
+docs/architecture.md.
 """
 import pathlib
 import re
@@ -65,7 +67,7 @@ def main():
     if "--arrows" in sys.argv:
         for (a, b), why in sorted(arrows.items()):
             print(f"  {a} -> {b} ({len(why)})")
-    return 0
+    return 1 if back_up and "--check" in sys.argv else 0
 
 
 if __name__ == "__main__":

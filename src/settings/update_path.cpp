@@ -1,5 +1,6 @@
 #include "settings/update_path.h"
 
+#include "project/table_registry.h"
 #include "project/xml_table.h"
 #include "settings/ethernet_port.h"
 
@@ -14,7 +15,7 @@ bool takes_ethernet_update(const std::filesystem::path& par_gen_file) {
 
 bool takes_ethernet_update(const XmlDocument* par_gen) {
   if (par_gen == nullptr) return false;
-  const std::optional<std::string> device = child_text(par_gen->root(), "Select_Device");
+  const std::optional<std::string> device = child_text(par_gen->root(), schema::kSelectDevice);
   return device && *device == kDeviceWithPort;
 }
 

@@ -12,6 +12,7 @@
 #include <QStyledItemDelegate>
 
 #include "text/pasted_cells.h"
+#include "text/y_flag.h"
 
 namespace brenvale::ui {
 
@@ -131,7 +132,7 @@ QString ColumnGrid::cell(int row, int column) const {
 void ColumnGrid::show_check(QTableWidgetItem* it, const QString& text) {
   updating_ = true;
   it->setData(kStoredText, text);
-  it->setCheckState(text == "Y" ? Qt::Checked : Qt::Unchecked);
+  it->setCheckState(is_y(text.toStdString()) ? Qt::Checked : Qt::Unchecked);
   updating_ = false;
 }
 
