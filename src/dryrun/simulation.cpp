@@ -175,40 +175,47 @@ void ConverterSimulation::j1939(const CanFrame& frame) {
 }
 
 void ConverterSimulation::message(const J1939Message& m) {
-  bool matched = false;
-  const auto take_into = [&](std::uint64_t key) {
+  // The receive frames that take the message, in table order: those named with this group's
+  // PGN (for PDU1, with this destination in its low byte), and for PDU1 those named with a zero
+  // low byte, which take any destination.
+  static const std::vector<std::uint32_t> kNone;
+  const auto list = [&](std::uint64_t key) -> const std::vector<std::uint32_t>& {
     const auto it = receivers_.find(key);
-    if (it == receivers_.end()) return;
-    for (const std::uint32_t r : it->second) {
-      matched = true;
-      ++counts_.receive_frame_updates[r];
-      const ModelReceiveFrame& f = model_.receive_frames[r];
-      ReceiveState& state = receive_[r];
-      // The bytes of the frame's window that the message holds; a shorter message leaves the
-      // rest as they were.
-      for (std::uint32_t k = 0; k < f.byte_count && f.start_byte + k < m.data.size(); ++k) {
-        state.data[k] = m.data[f.start_byte + k];
-      }
-      state.known = true;
-      for (const std::uint32_t t : tpdos_of_frame_[r]) {
-        const ModelTpdo& p = model_.tpdos[t];
-        TpdoState& s = tpdo_[t];
-        const bool changed =
-            !s.has_last || !std::equal(s.last.begin(), s.last.begin() + p.dimension, state.data.begin() + (p.start_byte - 1));
-        std::copy_n(state.data.begin() + (p.start_byte - 1), p.dimension, s.last.begin());
-        s.has_last = true;
-        if (p.on_can || (p.on_change && changed)) send_tpdo(t, m.time_us);
-      }
-    }
+    return it == receivers_.end() ? kNone : it->second;
   };
-  if (is_pdu1(m.pgn)) {
-    take_into(receiver_key(m.pgn | m.destination, m.source));
-    take_into(receiver_key(m.pgn, m.source) | kAnyDestination);
-  } else {
-    take_into(receiver_key(m.pgn, m.source));
+  const bool pdu1 = is_pdu1(m.pgn);
+  const std::vector<std::uint32_t>& exact = list(receiver_key(pdu1 ? m.pgn | m.destination : m.pgn, m.source));
+  const std::vector<std::uint32_t>& any = pdu1 ? list(receiver_key(m.pgn, m.source) | kAnyDestination) : kNone;
+  std::size_t a = 0;
+  std::size_t b = 0;
+  while (a < exact.size() || b < any.size()) {
+    const bool from_exact = b >= any.size() || (a < exact.size() && exact[a] < any[b]);
+    update(from_exact ? exact[a++] : any[b++], m);
   }
-  ++(matched ? counts_.messages_matched : counts_.messages_unmatched);
+  ++(exact.empty() && any.empty() ? counts_.messages_unmatched : counts_.messages_matched);
   if (m.pgn == kRequestPgn) request(m);
+}
+
+// The receive frame takes the bytes of its window that the message holds (a shorter message
+// leaves the rest as they were); its TPDOs on CAN go out, and those on data change when their
+// bytes changed.
+void ConverterSimulation::update(std::uint32_t r, const J1939Message& m) {
+  ++counts_.receive_frame_updates[r];
+  const ModelReceiveFrame& f = model_.receive_frames[r];
+  ReceiveState& state = receive_[r];
+  for (std::uint32_t k = 0; k < f.byte_count && f.start_byte + k < m.data.size(); ++k) {
+    state.data[k] = m.data[f.start_byte + k];
+  }
+  state.known = true;
+  for (const std::uint32_t t : tpdos_of_frame_[r]) {
+    const ModelTpdo& p = model_.tpdos[t];
+    TpdoState& s = tpdo_[t];
+    const auto bytes = state.data.begin() + (p.start_byte - 1);
+    const bool changed = !s.has_last || !std::equal(s.last.begin(), s.last.begin() + p.dimension, bytes);
+    std::copy_n(bytes, p.dimension, s.last.begin());
+    s.has_last = true;
+    if (p.on_can || (p.on_change && changed)) send_tpdo(t, m.time_us);
+  }
 }
 
 // A request (PGN 59904) for a transmit frame marked On Request, to the converter or to all,

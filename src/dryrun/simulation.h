@@ -108,6 +108,7 @@ class ConverterSimulation {
   void j1939(const CanFrame& frame);
   void canopen(const CanFrame& frame);
   void message(const J1939Message& m);
+  void update(std::uint32_t receive_frame, const J1939Message& m);
   void request(const J1939Message& m);
   void sdo_request(const CanFrame& frame);
   void sdo_abort(std::int64_t time_us, std::uint32_t index, std::uint32_t sub_index, std::uint32_t code);
