@@ -124,9 +124,13 @@ bool parse_candump_line(std::string_view line, LogLine& out, std::string& reason
     return fail(reason, "the line is (TIME) INTERFACE IDENTIFIER#DATA");
   }
   out.interface = line.substr(at, blank - at);
-  const std::string_view frame = line.substr(blank + 1);
+  std::string_view frame = line.substr(blank + 1);
+  // can-utils' asc2log marks the direction after the frame: R received, T transmitted.
+  if (frame.size() > 2 && frame[frame.size() - 2] == ' ' && (frame.back() == 'R' || frame.back() == 'T')) {
+    frame.remove_suffix(2);
+  }
   if (frame.find(' ') != std::string_view::npos) {
-    return fail(reason, "the line is (TIME) INTERFACE IDENTIFIER#DATA, with nothing after the data");
+    return fail(reason, "the line is (TIME) INTERFACE IDENTIFIER#DATA, with nothing after the data but R or T");
   }
   return parse_frame(frame, out, reason);
 }

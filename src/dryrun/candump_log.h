@@ -7,7 +7,8 @@
 // a time in seconds with up to six decimals, the interface, and the frame: three hexadecimal
 // digits for an 11-bit identifier or eight for a 29-bit one, then "#" and up to eight data bytes
 // in hexadecimal (a "." may stand between two bytes), or "R" and an optional length digit for a
-// remote frame. An eight-digit identifier with bit 29 set is an error frame, which the bus
+// remote frame; a blank and "R" or "T" (received, transmitted) may follow, as can-utils' asc2log
+// writes them. An eight-digit identifier with bit 29 set is an error frame, which the bus
 // reports and no node sends. A log is read one line at a time from a fixed buffer, so a log of
 // any length costs the same memory; a line that is not such a frame stops the reading with the
 // file and the line.

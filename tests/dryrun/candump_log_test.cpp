@@ -46,6 +46,8 @@ TEST(CandumpLine, ReadsEachFormOfFrame) {
        "1122334455667788"},
       {"(3.000000) can0 20000080#0000000000000000", LineKind::kErrorFrame, 3000000, "can0", 0x80, true, false, 8,
        "0000000000000000"},
+      {"(3.000000) can0 0CF00400#F07D R", LineKind::kFrame, 3000000, "can0", 0x0CF00400, true, false, 2, "F07D"},
+      {"(3.000000) can0 123#R T", LineKind::kFrame, 3000000, "can0", 0x123, false, true, 0, ""},
       {"(3.000000) can0 00000001#01\r", LineKind::kFrame, 3000000, "can0", 1, true, false, 1, "01"},
       {"", LineKind::kEmpty, 0, "", 0, false, false, 0, ""},
   };
@@ -79,7 +81,8 @@ TEST(CandumpLine, RefusesWhatIsNoFrameWithTheReason) {
       {"(1.000000 can0 123#11", "ends with \")\""},
       {"(1.000000)can0 123#11", "a blank follows the time"},
       {"(1.000000) can0", "(TIME) INTERFACE IDENTIFIER#DATA"},
-      {"(1.000000) can0 123#11 R", "nothing after the data"},
+      {"(1.000000) can0 123#11 X", "nothing after the data but R or T"},
+      {"(1.000000) can0 123#11 RT", "nothing after the data but R or T"},
       {"(1.000000) can0 12#11", "3 hexadecimal digits"},
       {"(1.000000) can0 1234#11", "3 hexadecimal digits"},
       {"(1.000000) can0 800#11", "larger than 7FF"},
