@@ -89,6 +89,7 @@ SEEDS = {
                          for p in fixtures(ext)],
     "version_answer": lambda: [],
     "decode": compiled_forms,
+    "candump_log": plain("j1939.log", "canopen.log"),
 }
 
 

@@ -17,6 +17,10 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t kMaxInterfacesListed = 32;
+// The longest quiet time between two frames of the logs: timers send through a gap, one frame a
+// period, so a log that jumps by days (two recordings joined, a clock set in between) would have
+// the dry run write without end.
+constexpr std::int64_t kMaxGapUs = std::int64_t{3600} * 1000000;
 
 std::string joined(const std::vector<std::string>& names) {
   std::string out;
@@ -68,6 +72,7 @@ class LogStream {
   bool failed() const { return !error_.message.empty(); }
   const Error& error() const { return error_; }
   std::uint64_t bytes_read() const { return reader_.bytes_read(); }
+  std::string where() const { return reader_.path().string() + ":" + std::to_string(reader_.line_number()); }
   std::uint64_t size() const { return reader_.size(); }
   LogSummary summary() const { return {reader_.path().string(), seen_ ? interface_ : "", other_lines_}; }
 
@@ -156,9 +161,17 @@ Result<DryRunResult> run_dry_run(const ConverterModel& model, const DryRunOption
   std::uint64_t lines = 0;
   if (!pull(a)) return j1939.error();
   if (!pull(b)) return canopen->error();
+  std::optional<std::int64_t> last_us;
   while (a.has || b.has) {
     // Time order; the J1939 frame first at the same instant.
     Pending& p = !b.has || (a.has && a.line.frame.time_us <= b.line.frame.time_us) ? a : b;
+    if (last_us && p.line.frame.time_us - *last_us > kMaxGapUs) {
+      return Error{p.stream->where() + ": the time jumps from " + seconds_text(*last_us) + " to " +
+                   seconds_text(p.line.frame.time_us) +
+                   ", more than an hour after the frame before: the converter's timers would send through the gap; "
+                   "split the log there"};
+    }
+    last_us = p.line.frame.time_us;
     if (p.line.kind == LineKind::kErrorFrame) {
       simulation.take_error_frame(p.network);
     } else {

@@ -2,7 +2,8 @@
 // optionally, a recorded CANopen log, writing the frames the converter would send as one log in
 // time order. The logs are read a line at a time and merged by time, so a run costs the same
 // memory whatever their length. A log that holds several interfaces needs the one of its
-// network named; a malformed line, a time that goes back or a missing interface stops the run
+// network named; a malformed line, a time that goes back, a time that jumps forward by more than
+// an hour from the frame before (both logs merged) or a missing interface stops the run
 // with the file and line, and then no output file is written (it is replaced only when the run
 // completes).
 #pragma once

@@ -58,6 +58,11 @@ TEST(DryRun, ChoosesTheInterfaceOfEachNetwork) {
       {"an empty log", "", "", "", 0, 0},
       {"time going back", "(2.000000) can0 18FEF100#01\n(1.000000) can0 18FEF100#02\n", "",
        ":2: the time goes back from 2.000000 to 1.000000; a log holds its frames in time order", 0, 0},
+      {"an hour of quiet", "(1.000000) can0 18FEF100#01\n(3601.000000) can0 18FEF100#02\n", "", "", 2, 0},
+      {"more than an hour of quiet", "(1.000000) can0 18FEF100#01\n(3601.000001) can0 18FEF100#02\n", "",
+       ":2: the time jumps from 1.000000 to 3601.000001, more than an hour after the frame before: the converter's "
+       "timers would send through the gap; split the log there",
+       0, 0},
       {"a malformed line", "(1.000000) can0 18FEF100#01\n(2.000000) can0 18FEF100#0\n", "",
        ":2: the data bytes are pairs of hexadecimal digits", 0, 0},
   };
