@@ -65,15 +65,18 @@ def write_log(path, frames, seed=20):
     return count
 
 
-def timed(command):
-    """Wall time and peak memory (MiB) of one process."""
+def timed(command, scratch):
+    """Wall time and peak memory (MiB) of one process. GNU time measures the memory: the
+    process's own figure from Python would count the Python that forked it."""
+    report = os.path.join(scratch, "peak")
     started = time.perf_counter()
-    process = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    _, status, usage = os.wait4(process.pid, 0)
+    code = subprocess.call(["/usr/bin/time", "-f", "%M", "-o", report] + command,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - started
-    if os.waitstatus_to_exitcode(status) != 0:
+    if code != 0:
         sys.exit("failed: " + " ".join(command))
-    return elapsed, usage.ru_maxrss / 1024
+    with open(report) as f:
+        return elapsed, int(f.read().split()[-1]) / 1024
 
 
 def main():
@@ -99,7 +102,7 @@ def main():
         memory = {"simulate": 0.0, "log2asc": 0.0}
         for _ in range(options.rounds):
             for name, command in (("simulate", simulate), ("log2asc", log2asc)):
-                elapsed, peak = timed(command)
+                elapsed, peak = timed(command, scratch)
                 times[name].append(elapsed)
                 memory[name] = max(memory[name], peak)
         summary = subprocess.run(simulate + ["--json"], capture_output=True, text=True, check=True).stdout
