@@ -90,6 +90,7 @@ SEEDS = {
     "version_answer": lambda: [],
     "decode": compiled_forms,
     "pasted_cells": lambda: [],
+    "candump_log": plain("j1939.log", "canopen.log"),
 }
 
 

@@ -15,6 +15,7 @@
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
+#include "cli/simulate_command.h"
 #include "cli/texts_command.h"
 #include "state/product.h"
 #include "project/table_registry.h"
@@ -32,6 +33,7 @@ struct AllOptions {
   FirmwareOptions firmware;
   RememberOptions remember;
   DecodeOptions decode;
+  SimulateOptions simulate;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -93,6 +95,27 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
                   "instead of the form its device receives")
       ->check(CLI::IsMember({"image", "banks"}));
   commands.push_back({sub, [&o] { return run_decode(o.decode); }});
+
+  sub = app.add_subcommand("simulate", "Dry run of the converter: run the compiled configuration against recorded "
+                                       "J1939 and CANopen logs (candump format) and write the frames it would send");
+  sub->add_option("PROJECT_DIR", o.simulate.project_dir,
+                  "Configuration folder; its bin folder holds the compiled files")
+      ->required();
+  sub->add_option("--j1939", o.simulate.j1939_log, "The J1939 network's log")->required();
+  sub->add_option("--canopen", o.simulate.canopen_log, "The CANopen network's log");
+  sub->add_option("-o,--output", o.simulate.output,
+                  "Log to write the frames the converter sends to, both networks in time order "
+                  "(replaced only when the run completes)");
+  sub->add_option("--j1939-if", o.simulate.j1939_if, "Interface of the J1939 lines, for a log of several");
+  sub->add_option("--canopen-if", o.simulate.canopen_if, "Interface of the CANopen lines, for a log of several");
+  sub->add_option("--j1939-out-if", o.simulate.j1939_out, "Interface name of sent J1939 frames (default j1939)");
+  sub->add_option("--canopen-out-if", o.simulate.canopen_out,
+                  "Interface name of sent CANopen frames (default canopen)");
+  sub->add_option("--form", o.simulate.form,
+                  "image (bank.bin) or banks (bank1.bin and bank2.bin), instead of the form its device receives")
+      ->check(CLI::IsMember({"image", "banks"}));
+  sub->add_flag("--json", o.simulate.json, "Print the summary as JSON on standard output");
+  commands.push_back({sub, [&o] { return run_simulate(o.simulate); }});
 
   sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
                                        "(the last configuration in Brenvale.xml)");

@@ -293,6 +293,8 @@ std::string text_of(const Rendered& r) {
 
 // ---- JSON ----
 
+}  // namespace
+
 std::string json_string(const std::string& text) {
   std::string out = "\"";
   for (const char c : text) {
@@ -310,6 +312,8 @@ std::string json_string(const std::string& text) {
   }
   return out + "\"";
 }
+
+namespace {
 
 std::string json_value(const Field& f) {
   if (const auto* n = std::get_if<std::uint64_t>(&f.value)) return std::to_string(*n);

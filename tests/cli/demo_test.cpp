@@ -41,6 +41,9 @@ TEST(HeadlessDemo, ShowsEveryOutputOfTheExampleAndOpensIt) {
            "$ " + r + "/brenvale-cli compile " + project + "\n",
            "Compiled " + project + ": 7 files written into " + project + "/bin; the device with Ethernet port takes",
            "Wrote " + project + "/Truck_Demo.eds from the with-port template: 40 objects\n",
+           "$ " + r + "/brenvale-cli simulate " + project + " --j1939 " + project + "/dry-run/j1939.log --canopen " +
+               project + "/dry-run/canopen.log -o " + project + "/bin/dry-run.log\n",
+           "Sent: 64 frames to " + project + "/bin/dry-run.log\n",
            "$ scripts/make-demo-master " + r + "/demo-master.sx\n",
            "Wrote " + project + "/New_demo-master.sx: 1024 records of " + r + "/demo-master.sx in banks 1 and 2",
        }) {

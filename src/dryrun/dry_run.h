@@ -1,0 +1,78 @@
+// A dry run: the converter's compiled configuration against a recorded J1939 log and,
+// optionally, a recorded CANopen log, writing the frames the converter would send as one log in
+// time order. The logs are read a line at a time and merged by time, so a run costs the same
+// memory whatever their length. A log that holds several interfaces needs the one of its
+// network named; a malformed line, a time that goes back, a time that jumps forward by more than
+// an hour from the frame before (both logs merged) or a missing interface stops the run
+// with the file and line, and then no output file is written (it is replaced only when the run
+// completes).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dryrun/converter_model.h"
+#include "dryrun/simulation.h"
+#include "project/result.h"
+
+namespace brenvale {
+
+struct LogInput {
+  std::filesystem::path path;
+  std::string interface;  // the interface of this network's lines; empty: the file holds one
+  std::string how_to_choose;  // how the caller names an interface, for the refusal, e.g. "--j1939-if NAME"
+};
+
+struct DryRunOptions {
+  LogInput j1939;
+  std::optional<LogInput> canopen;
+  std::optional<std::filesystem::path> output;
+  std::string j1939_out = "j1939";
+  std::string canopen_out = "canopen";
+  // Called now and then with the bytes read so far and the bytes of the logs; false cancels.
+  std::function<bool(std::uint64_t, std::uint64_t)> progress;
+  // Called with every frame sent, after it is written.
+  std::function<void(const SentFrame&)> on_sent;
+};
+
+struct LogSummary {
+  std::string path;
+  std::string interface;  // the interface read (empty for a log without frames)
+  std::uint64_t other_interface_lines = 0;
+};
+
+struct DryRunResult {
+  SimulationCounts counts;
+  LogSummary j1939;
+  std::optional<LogSummary> canopen;
+  std::uint64_t frames_written = 0;
+};
+
+Result<DryRunResult> run_dry_run(const ConverterModel& model, const DryRunOptions& options);
+
+// The compiled files of a configuration folder that a dry run reads, and whether they are
+// older than its table files.
+struct CompiledFiles {
+  CompiledForm form = CompiledForm::kImage;
+  std::vector<std::filesystem::path> files;  // bank.bin, or bank1.bin and bank2.bin
+  std::optional<std::string> stale;          // "bank.bin is older than RCobDef.xml", when so
+};
+// The form the configuration's device receives, unless `form` says ("image" or "banks").
+Result<CompiledFiles> compiled_files(const std::filesystem::path& project_dir, const std::string& form);
+Result<ConverterModel> load_converter_model(const CompiledFiles& files);
+
+// The summary: text for a reader, JSON for tools.
+struct DryRunSummaryInput {
+  const ConverterModel& model;
+  const CompiledFiles& compiled;
+  const DryRunResult& result;
+  std::optional<std::string> output;
+};
+std::string dry_run_text(const DryRunSummaryInput& input);
+std::string dry_run_json(const DryRunSummaryInput& input);
+
+}  // namespace brenvale

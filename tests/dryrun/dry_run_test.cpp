@@ -1,0 +1,191 @@
+// A whole dry run: choosing the interface of each network, refusals that leave the output file
+// as it was, the merged output, the summary's warning on stale compiled files, and the command
+// line's exit codes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "dryrun/dry_run.h"
+#include "support/cli_run.h"
+#include "support/temp_dir.h"
+
+namespace brenvale {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::run_cli;
+using testing::TempDir;
+
+std::string read_text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// One receive frame (PGN 0xFEF1 from 0) with a TPDO 0x181 sent on CAN; an RPDO 0x201 into a
+// transmit frame sent on data change.
+ConverterModel small_converter() {
+  ConverterModel m;
+  m.node_id = 1;
+  m.receive_frames.push_back({0xFEF1, 0, 0, 8});
+  m.tpdos.push_back({0x181, 1, 1, 0, false, true, false, 0});
+  m.transmit_frames.push_back({0x18FF0080, false, true, false, 0});
+  m.rpdos.push_back({0x201, 1, 1, 0});
+  return m;
+}
+
+TEST(DryRun, ChoosesTheInterfaceOfEachNetwork) {
+  const std::string two = "(1.000000) can0 18FEF100#01\n(1.500000) can1 201#05\n(2.000000) can0 18FEF100#02\n";
+  struct Case {
+    const char* name;
+    std::string log;
+    std::string interface;
+    std::string error;  // after the file name; "" for a run
+    std::uint64_t frames, other_lines;
+  };
+  const Case cases[] = {
+      {"one interface", "(1.000000) can0 18FEF100#01\n(2.000000) can0 18FEF100#02\n", "", "", 2, 0},
+      {"one interface, named", "(1.000000) can0 18FEF100#01\n", "can0", "", 1, 0},
+      {"several, none named", two + "(3.000000) vcan9 123#\n", "",
+       " holds the frames of several interfaces (can0, can1, vcan9): name the J1939 network's with --j1939-if NAME",
+       0, 0},
+      {"several, one named", two, "can0", "", 2, 1},
+      {"the named one missing", two, "can7", " has no frames on interface can7; its interfaces are can0, can1", 0, 0},
+      {"an empty log", "", "", "", 0, 0},
+      {"time going back", "(2.000000) can0 18FEF100#01\n(1.000000) can0 18FEF100#02\n", "",
+       ":2: the time goes back from 2.000000 to 1.000000; a log holds its frames in time order", 0, 0},
+      {"an hour of quiet", "(1.000000) can0 18FEF100#01\n(3601.000000) can0 18FEF100#02\n", "", "", 2, 0},
+      {"more than an hour of quiet", "(1.000000) can0 18FEF100#01\n(3601.000001) can0 18FEF100#02\n", "",
+       ":2: the time jumps from 1.000000 to 3601.000001, more than an hour after the frame before: the converter's "
+       "timers would send through the gap; split the log there",
+       0, 0},
+      {"a malformed line", "(1.000000) can0 18FEF100#01\n(2.000000) can0 18FEF100#0\n", "",
+       ":2: the data bytes are pairs of hexadecimal digits", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TempDir dir;
+    testing::write_text(dir / "j1939.log", c.log);
+    testing::write_text(dir / "out.log", "earlier output\n");
+    DryRunOptions options;
+    options.j1939 = {dir / "j1939.log", c.interface, "--j1939-if NAME"};
+    options.output = dir / "out.log";
+    const ConverterModel model = small_converter();
+    const auto result = run_dry_run(model, options);
+    if (!c.error.empty()) {
+      ASSERT_FALSE(result.ok());
+      EXPECT_EQ(result.error().message, (dir / "j1939.log").string() + c.error);
+      EXPECT_EQ(read_text(dir / "out.log"), "earlier output\n");  // a refused run writes nothing
+      EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
+      continue;
+    }
+    ASSERT_TRUE(result.ok()) << result.error().message;
+    EXPECT_EQ(result->counts.j1939_frames, c.frames);
+    EXPECT_EQ(result->j1939.other_interface_lines, c.other_lines);
+  }
+}
+
+// Both networks from one log, each with its interface, merged in time order; J1939 first at
+// the same instant; the output interfaces as named.
+TEST(DryRun, MergesBothNetworksInTimeOrder) {
+  const TempDir dir;
+  testing::write_text(dir / "both.log",
+                      "(1.000000) can1 201#05\n(1.000000) can0 18FEF100#01\n(2.000000) can0 18FEF100#02\n"
+                      "(2.500000) can1 201#06\n(2.500000) can1 201#06\n(3.000000) can0 20000004#0004000000000000\n");
+  DryRunOptions options;
+  options.j1939 = {dir / "both.log", "can0", "--j1939-if NAME"};
+  options.canopen = LogInput{dir / "both.log", "can1", "--canopen-if NAME"};
+  options.output = dir / "out.log";
+  options.j1939_out = "vcanJ";
+  options.canopen_out = "vcanC";
+  const ConverterModel model = small_converter();
+  const auto result = run_dry_run(model, options);
+  ASSERT_TRUE(result.ok()) << result.error().message;
+  EXPECT_EQ(read_text(dir / "out.log"),
+            "(1.000000) vcanC 181#01\n"
+            "(1.000000) vcanJ 18FF0080#0500000000000000\n"
+            "(2.000000) vcanC 181#02\n"
+            "(2.500000) vcanJ 18FF0080#0600000000000000\n");
+  EXPECT_EQ(result->frames_written, 4u);
+  EXPECT_EQ(result->counts.j1939_error_frames, 1u);
+  EXPECT_EQ(result->counts.j1939_frames, 2u);
+  EXPECT_EQ(result->counts.canopen_frames, 3u);
+  EXPECT_EQ(result->j1939.other_interface_lines, 3u);
+}
+
+// The example, compiled, with its shipped logs.
+class SimulateCli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::copy(fs::path(BRENVALE_EXAMPLES) / "Truck_Demo", project_.path(), fs::copy_options::recursive);
+    fs::create_directories(project_ / "bin");
+    ASSERT_EQ(run_cli("compile -q " + dir()).exit_code, 0);
+  }
+  std::string dir() const { return project_.path().string(); }
+  std::string log(const char* name) const { return (project_ / "dry-run" / name).string(); }
+
+  TempDir project_;
+};
+
+TEST_F(SimulateCli, ExitCodes) {
+  const TempDir scratch;
+  testing::write_text(scratch / "bad.log", "(1.000000) can0 18FEF100#0\n");
+  struct Case {
+    std::string arguments;
+    int exit_code;
+    std::string err;  // a part of stderr
+  };
+  const Case cases[] = {
+      {dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log"), 0, "Dry run of the configuration image "},
+      {dir() + " --j1939 " + log("j1939.log") + " --form banks", 0, "Dry run of the bank image "},
+      {dir(), 2, "--j1939 is required"},
+      {dir() + " --j1939 " + log("j1939.log") + " --canopen-if can1", 2, "brenvale-cli simulate: --canopen-if needs"},
+      {dir() + " --j1939 " + log("j1939.log") + " --j1939-out-if 'a b'", 2, "brenvale-cli simulate: --j1939-out-if takes"},
+      {dir() + " --j1939 " + log("j1939.log") + " --canopen-out-if j1939", 2, "brenvale-cli simulate: the two networks"},
+      {dir() + " --j1939 " + log("j1939.log") + " --form rom", 2, "--form: rom not in"},
+      {dir() + " --j1939 " + (scratch / "bad.log").string(), 1, (scratch / "bad.log").string() + ":1: the data bytes"},
+      {dir() + " --j1939 " + (scratch / "missing.log").string(), 1, (scratch / "missing.log").string()},
+      {(scratch / "nothing").string() + " --j1939 " + log("j1939.log"), 1, (scratch / "nothing").string()},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    const testing::CliResult r = run_cli("simulate " + c.arguments);
+    EXPECT_EQ(r.exit_code, c.exit_code) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+    if (c.exit_code == 0) {
+      EXPECT_EQ(r.out, "");
+    }
+  }
+}
+
+TEST_F(SimulateCli, SaysFirstWhenTheCompiledFilesAreOlderThanTheTables) {
+  const std::string run = "simulate " + dir() + " --j1939 " + log("j1939.log");
+  EXPECT_EQ(run_cli(run).err.rfind("Dry run of ", 0), 0u);
+  fs::last_write_time(project_ / "TCobDef.xml", fs::last_write_time(project_ / "bin" / "bank.bin") + std::chrono::seconds(5));
+  const testing::CliResult text = run_cli(run);
+  EXPECT_EQ(text.exit_code, 0);
+  EXPECT_EQ(text.err.rfind("Warning: bank.bin is older than TCobDef.xml: this dry run uses the configuration as last "
+                           "compiled.\nDry run of ",
+                           0),
+            0u)
+      << text.err;
+  const testing::CliResult json = run_cli(run + " --json");
+  EXPECT_EQ(json.exit_code, 0);
+  EXPECT_EQ(json.err, "");
+  EXPECT_NE(json.out.find("\"stale\": \"bank.bin is older than TCobDef.xml\""), std::string::npos) << json.out;
+}
+
+TEST_F(SimulateCli, NeedsTheCompiledFiles) {
+  fs::remove(project_ / "bin" / "bank.bin");
+  const testing::CliResult r = run_cli("simulate " + dir() + " --j1939 " + log("j1939.log"));
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.err, "bank.bin not found in " + (project_ / "bin").string() +
+                       ": compile the configuration first: run brenvale-cli compile " + dir() + "\n");
+}
+
+}  // namespace
+}  // namespace brenvale
