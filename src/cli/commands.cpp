@@ -12,6 +12,7 @@
 #include "cli/check_command.h"
 #include "cli/compile_command.h"
 #include "cli/decode_command.h"
+#include "cli/diff_command.h"
 #include "cli/eds_command.h"
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
@@ -31,6 +32,7 @@ struct AllOptions {
   FirmwareOptions firmware;
   RememberOptions remember;
   DecodeOptions decode;
+  DiffOptions diff;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -91,6 +93,16 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
                   "instead of the form its device receives")
       ->check(CLI::IsMember({"image", "banks"}));
   commands.push_back({sub, [&o] { return run_decode(o.decode); }});
+
+  sub = app.add_subcommand("diff", "Say what changed between two configurations, by what they make the converter "
+                                   "do: one line per change; exit 0 same behaviour, 1 different");
+  sub->add_option("OLD", o.diff.old_path,
+                  "The earlier configuration: a configuration folder, a compiled bin folder or a configuration "
+                  "image (bank.bin)")
+      ->required();
+  sub->add_option("NEW", o.diff.new_path, "The later configuration, in any of the same forms")->required();
+  sub->add_flag("--json", o.diff.json, "Print JSON for tools instead of text");
+  commands.push_back({sub, [&o] { return run_diff(o.diff); }});
 
   sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
                                        "(the last configuration in Brenvale.xml)");
