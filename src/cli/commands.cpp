@@ -17,6 +17,7 @@
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
+#include "cli/report_command.h"
 #include "cli/texts_command.h"
 
 namespace brenvale::cli {
@@ -33,6 +34,7 @@ struct AllOptions {
   RememberOptions remember;
   DecodeOptions decode;
   DiffOptions diff;
+  ReportOptions report;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -93,6 +95,13 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
                   "instead of the form its device receives")
       ->check(CLI::IsMember({"image", "banks"}));
   commands.push_back({sub, [&o] { return run_decode(o.decode); }});
+
+  sub = app.add_subcommand("report", "Write the configuration record: one HTML file with the identity and "
+                                     "SHA-256 of the compiled files, the checks, the byte map and every table");
+  sub->add_option("PROJECT_DIR", o.report.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_option("-o,--output", o.report.output, "HTML file to write (default: PROJECT_DIR/Report.html)");
+  sub->add_flag("-q,--quiet", o.report.quiet, kQuiet);
+  commands.push_back({sub, [&o] { return run_report(o.report); }});
 
   sub = app.add_subcommand("diff", "Say what changed between two configurations, by what they make the converter "
                                    "do: one line per change; exit 0 same behaviour, 1 different");
