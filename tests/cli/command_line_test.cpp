@@ -12,7 +12,7 @@ namespace {
 using testing::run_cli;
 
 const std::string kCommands =
-    "The commands are texts, compile, check, eds, firmware, decode, remember; brenvale-cli help COMMAND describes one.\n";
+    "The commands are texts, compile, check, eds, firmware, decode, report, diff, remember; brenvale-cli help COMMAND describes one.\n";
 
 TEST(CliCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {
   struct Case {
@@ -30,6 +30,8 @@ TEST(CliCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {
       {"text", "brenvale-cli: unknown command \"text\"; did you mean \"texts\"?\n" + kCommands},
       {"rember NAME", "brenvale-cli: unknown command \"rember\"; did you mean \"remember\"?\n" + kCommands},
       {"decdoe DIR", "brenvale-cli: unknown command \"decdoe\"; did you mean \"decode\"?\n" + kCommands},
+      {"reprot DIR", "brenvale-cli: unknown command \"reprot\"; did you mean \"report\"?\n" + kCommands},
+      {"dif OLD NEW", "brenvale-cli: unknown command \"dif\"; did you mean \"diff\"?\n" + kCommands},
       // Too far from every command, or the start of several: no guess.
       {"xyz", "brenvale-cli: unknown command \"xyz\"\n" + kCommands},
       {"eeprom DIR", "brenvale-cli: unknown command \"eeprom\"\n" + kCommands},
@@ -58,7 +60,7 @@ TEST(CliCommandLine, HelpListsTheCommandsOrDescribesOne) {
   EXPECT_EQ(list.exit_code, 0);
   EXPECT_EQ(list.err, "");
   EXPECT_EQ(list.out.rfind("Brenvale 2.001", 0), 0u) << list.out;
-  for (const char* command : {"texts", "compile", "check", "eds", "firmware", "decode", "remember", "help"}) {
+  for (const char* command : {"texts", "compile", "check", "eds", "firmware", "decode", "report", "diff", "remember", "help"}) {
     EXPECT_NE(list.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
   }
   EXPECT_NE(list.out.find("Exit codes: 0 done, 1 refused or failed"), std::string::npos);
@@ -76,6 +78,8 @@ TEST(CliCommandLine, HelpListsTheCommandsOrDescribesOne) {
       {"texts", "Usage: brenvale-cli texts [OPTIONS]\n"},
       {"remember", "Usage: brenvale-cli remember [OPTIONS] NAME\n"},
       {"decode", "Usage: brenvale-cli decode [OPTIONS] PATH...\n"},
+      {"report", "Usage: brenvale-cli report [OPTIONS] PROJECT_DIR\n"},
+      {"diff", "Usage: brenvale-cli diff [OPTIONS] OLD NEW\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
