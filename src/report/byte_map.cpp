@@ -1,5 +1,6 @@
 #include "report/byte_map.h"
 
+#include <array>
 #include <cstdio>
 
 #include "canopen/pdo_table.h"
@@ -132,6 +133,19 @@ std::string map_user_name(const MapUser& user) {
     case MapUserKind::kSdoWrite: return "SDO write " + object();
   }
   return {};
+}
+
+const char* user_colour(std::size_t position) {
+  static constexpr std::array<const char*, 10> kPalette = {"#74c0fc", "#8ce99a", "#ffd43b", "#b197fc", "#ffa8a8",
+                                                           "#63e6be", "#ffc078", "#a5d8ff", "#d8f5a2", "#e599f7"};
+  return kPalette[position % kPalette.size()];
+}
+
+const char* byte_colour(const FrameMap& frame, int byte) {
+  const std::vector<int> users = frame.users_of(byte);
+  if (users.empty()) return kUnusedColour;
+  if (users.size() > 1) return kOverlapColour;
+  return user_colour(static_cast<std::size_t>(users[0]));
 }
 
 std::vector<int> FrameMap::users_of(int byte) const {

@@ -55,6 +55,13 @@ struct ConfigurationMap {
   std::vector<MapUser> unplaced;
 };
 
+// How the pictures colour a byte ("#rrggbb"): by the colour of its user (users take the palette's
+// colours in their order on the frame), red when more than one uses it, white when none does.
+inline constexpr const char* kOverlapColour = "#e03131";
+inline constexpr const char* kUnusedColour = "#ffffff";
+const char* user_colour(std::size_t position);
+const char* byte_colour(const FrameMap& frame, int byte);
+
 // Reads the frames, PDO and SDO server tables of a configuration; an error names the first file
 // that cannot be read.
 Result<ConfigurationMap> map_configuration(const ConfigFiles& files);

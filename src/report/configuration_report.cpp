@@ -52,10 +52,6 @@ li.problem { color: #c92a2a; } li.warning { color: #b35c00; }
 }
 )";
 
-constexpr std::array<const char*, 10> kPalette = {"#74c0fc", "#8ce99a", "#ffd43b", "#b197fc", "#ffa8a8",
-                                                  "#63e6be", "#ffc078", "#a5d8ff", "#d8f5a2", "#e599f7"};
-constexpr const char* kOverlapColour = "#e03131";
-
 // One UTF-8 sequence at `at`: its length, or 0 when the bytes are no valid sequence.
 std::size_t utf8_length(std::string_view text, std::size_t at, std::uint32_t& code) {
   const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
@@ -313,7 +309,7 @@ class Report {
         extra = " stroke-dasharray=\"3,2\"";
         tip += "unused";
       } else {
-        fill = users.size() > 1 ? kOverlapColour : kPalette[static_cast<std::size_t>(users[0]) % kPalette.size()];
+        fill = byte_colour(frame, b);
         if (users.size() > 1) extra = " stroke-width=\"2\"";
         for (std::size_t k = 0; k < users.size(); ++k) {
           tip += (k ? ", " : "") + map_user_name(frame.users[static_cast<std::size_t>(users[k])]);
@@ -337,7 +333,7 @@ class Report {
       std::string bytes;
       for (const int b : user.bytes) bytes += (bytes.empty() ? "" : ", ") + std::to_string(b);
       if (user.outside > 0) bytes += " (" + std::to_string(user.outside) + " past the frame's end)";
-      out_ += std::string("<tr><td><span class=\"swatch\" style=\"background:") + kPalette[u % kPalette.size()] +
+      out_ += std::string("<tr><td><span class=\"swatch\" style=\"background:") + user_colour(u) +
               "\"></span></td>" + element("td", map_user_name(user)) + element("td", user.mnemonic) +
               element("td", bytes) + "</tr>";
     }
