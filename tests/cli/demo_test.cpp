@@ -41,6 +41,8 @@ TEST(HeadlessDemo, ShowsEveryOutputOfTheExampleAndOpensIt) {
            "$ " + r + "/brenvale-cli compile " + project + "\n",
            "Compiled " + project + ": 7 files written into " + project + "/bin; the device with Ethernet port takes",
            "Wrote " + project + "/Truck_Demo.eds from the with-port template: 40 objects\n",
+           "Wrote the configuration record " + project + "/Report.html\n",
+           "$ " + r + "/brenvale-cli diff " + project + "/bin " + project + "\n\n",
            "$ scripts/make-demo-master " + r + "/demo-master.sx\n",
            "Wrote " + project + "/New_demo-master.sx: 1024 records of " + r + "/demo-master.sx in banks 1 and 2",
        }) {
