@@ -89,6 +89,7 @@ SEEDS = {
                          for p in fixtures(ext)],
     "version_answer": lambda: [],
     "decode": compiled_forms,
+    "report": chosen(TABLE_FILES),
 }
 
 

@@ -1,5 +1,6 @@
 #include "report/byte_map.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 
@@ -34,7 +35,8 @@ std::vector<FrameMap> frames_of(const std::vector<FrameChoice>& choices, const T
     FrameMap frame;
     frame.receive = receive;
     frame.row = static_cast<int>(r) + 1;
-    frame.length = choices[r].length;
+    // A hand-edited NByte may say anything; no transport message carries more than this.
+    frame.length = std::clamp(choices[r].length, 0, kMaxTransportBytes);
     if (static_cast<int>(r) < table.cells.row_count()) {
       const int row = static_cast<int>(r);
       frame.data_page = table.cell(row, data_page);

@@ -38,7 +38,7 @@ struct FrameMap {
   bool receive = true;  // a frame the converter receives (else one it sends)
   int row = 0;          // row of the frames table, from 1
   std::string data_page, pgn, source_address, mnemonic;  // as typed
-  int length = 8;
+  int length = 8;  // at most the longest transport message
   std::vector<MapUser> users;
 
   // For byte b (from 1): the positions in `users` of the users that take it.

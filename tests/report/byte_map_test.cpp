@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "compiler/project_files.h"
+#include "j1939/receive_frames.h"
 #include "report/byte_map.h"
 #include "support/temp_dir.h"
 
@@ -73,6 +74,11 @@ TEST(ByteMap, ReceiveFramesShowWhoTakesEachByte) {
        {pdo("0x191", "8", "15", "1")},
        {},
        "1: TPDO 0x191=15,16,17,18,19,20+2 outside unused=1,2,3,4,5,6,7,8,9,10,11,12,13,14 overlap=\n"},
+      {"an NByte beyond any transport message is cut to the longest one",
+       {receive_frame("65226", "Y", "2000000000")},
+       {pdo("0x191", "2", "1785", "1")},
+       {},
+       nullptr},
       {"a PDO naming no frame is unplaced, the frame unused",
        {receive_frame("61444")},
        {pdo("0x181", "1", "1", "9")},
@@ -92,7 +98,14 @@ TEST(ByteMap, ReceiveFramesShowWhoTakesEachByte) {
     testing::write_text(dir / "RInfoCob.xml", table_xml("RInfoCob", c.sdo_read));
     const Result<ConfigurationMap> map = map_configuration(ConfigFiles{dir.path()});
     ASSERT_TRUE(map.ok()) << c.name << ": " << map.error().message;
-    EXPECT_EQ(describe(map->receive_frames), c.expected) << c.name;
+    if (c.expected == nullptr) {
+      ASSERT_EQ(map->receive_frames.size(), 1u);
+      EXPECT_EQ(map->receive_frames[0].length, kMaxTransportBytes);
+      EXPECT_EQ(map->receive_frames[0].users[0].bytes, std::vector<int>{1785});
+      EXPECT_EQ(map->receive_frames[0].users[0].outside, 1);
+    } else {
+      EXPECT_EQ(describe(map->receive_frames), c.expected) << c.name;
+    }
     EXPECT_EQ(map->unplaced.size(), c.unplaced) << c.name;
     EXPECT_TRUE(map->transmit_frames.empty()) << c.name;
   }
