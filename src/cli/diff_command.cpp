@@ -21,7 +21,7 @@ int run_diff(const DiffOptions& options) {
   if (options.json) {
     std::cout << diff_json(lines);
   } else {
-    for (const DiffLine& line : lines) std::cout << line.text() << (line.behaviour ? "" : " (same behaviour)") << "\n";
+    for (const DiffLine& line : lines) std::cout << line.text() << "\n";
   }
   std::cout.flush();
   if (!std::cout.good()) return 2;

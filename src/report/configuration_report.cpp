@@ -237,16 +237,18 @@ class Report {
     const BinFreshness fresh = bin_freshness(files_);
     std::string names;
     for (const std::string& f : fresh.files) names += (names.empty() ? "bin/" : " and bin/") + f;
+    const bool one = fresh.files.size() == 1;
     const auto banner = [&](const char* css, const std::string& text) {
       out_ += std::string("<p class=\"banner ") + css + "\">" + xml_text(text) + "</p>";
     };
     switch (fresh.state) {
-      case BinState::kCurrent: banner("current", names + " decode to what the tables say now."); break;
+      case BinState::kCurrent: banner("current", names + (one ? " decodes" : " decode") + " to what the tables say now."); break;
       case BinState::kStale:
-        banner("stale", "STALE: " + names + " do not say what the tables say now. Compile again before the update.");
+        banner("stale", "STALE: " + names + (one ? " does" : " do") +
+                               " not say what the tables say now. Compile again before the update.");
         break;
-      case BinState::kMissing: banner("unknown", "Not compiled: " + names + " missing."); break;
-      case BinState::kUnreadable: banner("stale", names + " do not decode."); break;
+      case BinState::kMissing: banner("unknown", "Not compiled: " + names + (one ? " is" : " are") + " missing."); break;
+      case BinState::kUnreadable: banner("stale", names + (one ? " does" : " do") + " not decode."); break;
       case BinState::kNotCompilable: banner("unknown", "The tables do not compile; nothing to compare with."); break;
     }
     if (!fresh.details.empty()) out_ += list(fresh.details, fresh.state == BinState::kStale ? "problem" : "detail");

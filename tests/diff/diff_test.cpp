@@ -51,7 +51,7 @@ fs::path copy_of_example(const TempDir& dir, const std::string& name, const std:
 
 std::string lines_of(const std::vector<DiffLine>& lines) {
   std::string text;
-  for (const DiffLine& line : lines) text += line.text() + (line.behaviour ? "" : " [same]") + "\n";
+  for (const DiffLine& line : lines) text += line.text() + "\n";
   return text;
 }
 
@@ -80,8 +80,8 @@ TEST(ConfigurationDiff, PairsOfTheExample) {
        {{"RCobDef.xml", kEec1Row, kEt1Row, true},
         {"TpdoJ1939.xml", R"(Frame_J1939="1")", R"(Frame_J1939="2")", true},
         {"RInfoCob.xml", R"(NrPdo="1")", R"(NrPdo="2")", true}},
-       "receive frame 61444/0 (EEC1 engine speed and torque): moved from row 1 to row 2 [same]\n"
-       "receive frame 65262/0 (ET1 coolant temperature): moved from row 2 to row 1 [same]\n",
+       "receive frame 61444/0 (EEC1 engine speed and torque): moved from row 1 to row 2 (same behaviour)\n"
+       "receive frame 65262/0 (ET1 coolant temperature): moved from row 2 to row 1 (same behaviour)\n",
        true},
       {"a reference renumbered to another frame",
        {{"TpdoJ1939.xml", R"(COB-ID="0x381" Dimension="1" Offset="1" Frame_J1939="2")",
