@@ -206,7 +206,8 @@ class Report {
     std::error_code ec;
     std::vector<fs::path> bin_files;
     for (fs::directory_iterator it(files_.bin(), ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->is_regular_file(ec)) bin_files.push_back(it->path());
+      // Hidden files (a placeholder, a write's leftover) are no output of the compile.
+      if (it->is_regular_file(ec) && it->path().filename().string().rfind('.', 0) != 0) bin_files.push_back(it->path());
     }
     std::sort(bin_files.begin(), bin_files.end());
     for (const fs::path& file : bin_files) {

@@ -74,6 +74,7 @@ fs::path compiled_example(const TempDir& dir) {
 TEST(ConfigurationRecord, FiguresMatchTheirSources) {
   const TempDir dir;
   const fs::path project = compiled_example(dir);
+  testing::write_text(project / "bin" / ".gitkeep", "");
   const fs::path html = dir / "record.html";
   const testing::CliResult run =
       testing::run_cli("report -q " + project.string() + " -o " + html.string(), "TZ=UTC SOURCE_DATE_EPOCH=1765584000");
@@ -90,6 +91,7 @@ TEST(ConfigurationRecord, FiguresMatchTheirSources) {
     ++files;
   }
   EXPECT_EQ(files, 7u);
+  EXPECT_FALSE(has_prefix(lines, "hash bin/.gitkeep"));
   // The EDS as the eds command writes it at the same instant.
   const testing::CliResult eds =
       testing::run_cli("eds -q " + project.string() + " " + (dir / "now.eds").string() +
