@@ -68,8 +68,10 @@ class FrameList {
     if (number < 1 || number > identities_.size()) return "frame " + std::to_string(number) + " (none)";
     return label_of(number - 1);
   }
-  std::string label_of(std::size_t r) const {
-    std::string text = "frame " + key_text(identities_[r]);
+  std::string label_of(std::size_t r) const { return "frame " + name_of(r); }
+  // "65262/0 (ET1 coolant temperature)": the key, and the mnemonic where the side has one.
+  std::string name_of(std::size_t r) const {
+    std::string text = key_text(identities_[r]);
     if (!names_[r].empty()) text += " (" + names_[r] + ")";
     return text;
   }
@@ -185,7 +187,7 @@ class Differ {
     for (std::size_t j = 0; j < b.size(); ++j) waiting[fb.identity(j)].push_back(j);
     std::vector<bool> taken(b.size(), false);
     for (std::size_t i = 0; i < a.size(); ++i) {
-      const std::string subject = std::string(kind) + " " + fa.label_of(i).substr(6);
+      const std::string subject = std::string(kind) + " " + fa.name_of(i);
       auto& queue = waiting[fa.identity(i)];
       if (queue.empty()) {
         add(subject, "removed");
@@ -194,12 +196,12 @@ class Differ {
       const std::size_t j = queue.front();
       queue.pop_front();
       taken[j] = true;
-      const std::string named = std::string(kind) + " " + fb.label_of(j).substr(6);
+      const std::string named = std::string(kind) + " " + fb.name_of(j);
       if (i != j) add(named, "moved from row " + std::to_string(i + 1) + " to row " + std::to_string(j + 1), false);
       (this->*fields)(named, a[i], b[j]);
     }
     for (std::size_t j = 0; j < b.size(); ++j) {
-      if (!taken[j]) add(std::string(kind) + " " + fb.label_of(j).substr(6), "added");
+      if (!taken[j]) add(std::string(kind) + " " + fb.name_of(j), "added");
     }
   }
 
