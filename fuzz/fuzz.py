@@ -91,6 +91,7 @@ SEEDS = {
     "decode": compiled_forms,
     "pasted_cells": lambda: [],
     "candump_log": plain("j1939.log", "canopen.log"),
+    "report": chosen(TABLE_FILES),
 }
 
 

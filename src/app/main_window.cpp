@@ -6,10 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 #include "eds/eds_writer.h"
 #include "options/update_timer.h"
 #include "state/product.h"
+#include "report/configuration_report.h"
 #include "ui/dialog_frame.h"
 #include "ui/file_dialog.h"
 #include "ui/glyphs.h"
@@ -93,6 +95,8 @@ TFMain::TFMain(AppState& state, QWidget* parent) : QWidget(parent), state_(state
   Btn_Set_NodeGuard = add_button("Btn_Set_NodeGuard", 80, 332);
   Btn_CANopen_EDSFile = add_button("Btn_CANopen_EDSFile", 80, 376);
   Btn_CreateBin = add_button("Btn_CreateBin", 80, 420);
+  Btn_Mapping = add_button("Btn_Mapping", 258, 332);
+  Btn_Report = add_button("Btn_Report", 258, 420);
 
   maker_link_ = new ui::LinkLabel(this);
   maker_link_->setObjectName("L_Maker_Link");
@@ -156,6 +160,8 @@ void TFMain::Set_Lang() {
   Btn_Set_SDO_Client->setText(text(341));
   Btn_Set_NodeGuard->setText(text(342));
   Btn_CANopen_EDSFile->setText(text(343));
+  Btn_Mapping->setText(text(1311));
+  Btn_Report->setText(text(1310));
   if (LL_Update->isVisible() || !LL_Update->url().isEmpty()) LL_Update->set_link(text(23), LL_Update->url());
   Show_Configuration();
 }
@@ -229,6 +235,18 @@ void TFMain::Create_EDS() {
   if (chosen.isEmpty()) return;
   const Status written = write_eds_for_configuration(files, ui::us(chosen));
   if (!written.ok()) ui::error_box(this, ui::qs(written.error().message));
+}
+
+bool TFMain::Create_Report() {
+  const ConfigFiles files = state_.active.files();
+  const std::filesystem::path output = files.folder / kReportFileName;
+  const Status written = write_configuration_report(files, state_.catalogue, output);
+  if (!written.ok()) {
+    ui::error_box(this, ui::qs(written.error().message));
+    return false;
+  }
+  ui::open_url(QUrl::fromLocalFile(ui::qs(output.string())).toString());
+  return true;
 }
 
 bool TFMain::Update_Device() {

@@ -48,6 +48,10 @@ class TFMain : public QWidget, public ui::Captioned {
   // The "EDS File" step: a save dialog, then the data sheet for the configuration's variant.
   void Create_EDS();
 
+  // The Report button: writes the configuration record into the configuration folder and opens
+  // it in the browser. Returns false when it could not be written (shown in an error box).
+  bool Create_Report();
+
   // The "Update Device" step: compile, write the seven files, then the update window that fits
   // the converter. Returns false when the compile or a write failed (shown in an error box).
   bool Update_Device();
@@ -105,6 +109,8 @@ class TFMain : public QWidget, public ui::Captioned {
   QPushButton* Btn_Set_NodeGuard;
   QPushButton* Btn_CANopen_EDSFile;
   QPushButton* Btn_CreateBin;
+  QPushButton* Btn_Mapping;
+  QPushButton* Btn_Report;
   QTimer* Timer_Update;
 };
 

@@ -13,6 +13,7 @@
 #include "options/about_window.h"
 #include "options/options_window.h"
 #include "options/version_check.h"
+#include "report/mapping_window.h"
 #include "settings/par_gen_window.h"
 #include "update/boot_window.h"
 #include "update/firmware_window.h"
@@ -37,11 +38,12 @@ WindowSet::WindowSet(AppState& app_state) : state(app_state) {
   boot = new TFBoot(state, main.get());
   par_gen = new TFParGen2(state, main.get());
   firmware = new TFModifyFileSx(state, main.get());
+  mapping = new TFMapping(state, main.get());
 
   // The update window sets its captions each time it is shown; the firmware and about windows
   // have fixed English texts.
   recaption_order_ = {main.get(), new_project,     open_conf,       options, sdo_client, node_guard, rpdo,
-                      sdo_read,   sdo_write,       tpdo,            receive_frames, transmit_frames, par_gen};
+                      sdo_read,   sdo_write,       tpdo,            receive_frames, transmit_frames, par_gen, mapping};
   main->set_change_language([this] { Change_Language(); });
   options->set_change_language([this] { main->Change_Language(); });
   // Both the timer and the options window ask the maker's server.
@@ -85,6 +87,17 @@ void WindowSet::wire_steps() {
   main->set_step("Btn_Define_Transmit_RPDO", [this] { rpdo->open_modal(); });
   main->set_step("Btn_Define_Receive_SDO", [this] { sdo_read->open_modal(); });
   main->set_step("Btn_Define_Transmit_SDO", [this] { sdo_write->open_modal(); });
+  main->set_step("Btn_Report", [this] { main->Create_Report(); });
+  main->set_step("Btn_Mapping", [this] { mapping->open_modal(); });
+  // A byte of the map opens the window of the table that uses it.
+  mapping->set_open_window([this](MapUserKind kind) {
+    switch (kind) {
+      case MapUserKind::kTpdo: tpdo->open_modal(); break;
+      case MapUserKind::kRpdo: rpdo->open_modal(); break;
+      case MapUserKind::kSdoRead: sdo_read->open_modal(); break;
+      case MapUserKind::kSdoWrite: sdo_write->open_modal(); break;
+    }
+  });
 }
 
 }  // namespace brenvale

@@ -25,6 +25,7 @@ class TFDefine_NodeGuard;
 class TFParGen2;
 class TFBoot;
 class TFModifyFileSx;
+class TFMapping;
 
 namespace ui {
 class Captioned;
@@ -54,6 +55,7 @@ class WindowSet {
   TFBoot* boot = nullptr;
   TFParGen2* par_gen = nullptr;
   TFModifyFileSx* firmware = nullptr;
+  TFMapping* mapping = nullptr;
 
   // Re-applies every window's captions, in the order the language change asks for.
   void Change_Language();

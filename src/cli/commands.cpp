@@ -11,11 +11,13 @@
 #include "cli/check_command.h"
 #include "cli/compile_command.h"
 #include "cli/decode_command.h"
+#include "cli/diff_command.h"
 #include "cli/eds_command.h"
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
 #include "cli/simulate_command.h"
+#include "cli/report_command.h"
 #include "cli/texts_command.h"
 #include "state/product.h"
 #include "project/table_registry.h"
@@ -34,6 +36,8 @@ struct AllOptions {
   RememberOptions remember;
   DecodeOptions decode;
   SimulateOptions simulate;
+  DiffOptions diff;
+  ReportOptions report;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -116,6 +120,23 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
       ->check(CLI::IsMember({"image", "banks"}));
   sub->add_flag("--json", o.simulate.json, "Print the summary as JSON on standard output");
   commands.push_back({sub, [&o] { return run_simulate(o.simulate); }});
+
+  sub = app.add_subcommand("report", "Write the configuration record: one HTML file with the identity and "
+                                     "SHA-256 of the compiled files, the checks, the byte map and every table");
+  sub->add_option("PROJECT_DIR", o.report.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_option("-o,--output", o.report.output, "HTML file to write (default: PROJECT_DIR/Report.html)");
+  sub->add_flag("-q,--quiet", o.report.quiet, kQuiet);
+  commands.push_back({sub, [&o] { return run_report(o.report); }});
+
+  sub = app.add_subcommand("diff", "Say what changed between two configurations, by what they make the converter "
+                                   "do: one line per change; exit 0 same behaviour, 1 different");
+  sub->add_option("OLD", o.diff.old_path,
+                  "The earlier configuration: a configuration folder, a compiled bin folder or a configuration "
+                  "image (bank.bin)")
+      ->required();
+  sub->add_option("NEW", o.diff.new_path, "The later configuration, in any of the same forms")->required();
+  sub->add_flag("--json", o.diff.json, "Print JSON for tools instead of text");
+  commands.push_back({sub, [&o] { return run_diff(o.diff); }});
 
   sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
                                        "(the last configuration in Brenvale.xml)");

@@ -293,28 +293,6 @@ std::string text_of(const Rendered& r) {
 
 // ---- JSON ----
 
-}  // namespace
-
-std::string json_string(const std::string& text) {
-  std::string out = "\"";
-  for (const char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (u < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
-      out += escaped;
-    } else {
-      out += c;  // bytes of a file name pass through as they are
-    }
-  }
-  return out + "\"";
-}
-
-namespace {
-
 std::string json_value(const Field& f) {
   if (const auto* n = std::get_if<std::uint64_t>(&f.value)) return std::to_string(*n);
   if (const auto* b = std::get_if<bool>(&f.value)) return *b ? "true" : "false";
@@ -343,6 +321,24 @@ std::string json_of(const Rendered& r) {
 }
 
 }  // namespace
+
+std::string json_string(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04X", u);
+      out += escaped;
+    } else {
+      out += c;  // bytes of a file name pass through as they are
+    }
+  }
+  return out + "\"";
+}
 
 std::string decoded_text(const DecodedImage& image, const std::vector<std::string>& files) {
   return text_of(render(image, files));

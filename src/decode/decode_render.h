@@ -15,7 +15,8 @@ std::string decoded_text(const DecodedBanks& banks, const std::vector<std::strin
 std::string decoded_json(const DecodedImage& image, const std::vector<std::string>& files);
 std::string decoded_json(const DecodedBanks& banks, const std::vector<std::string>& files);
 
-// A JSON string of `text`; bytes of file names pass through as they are.
+// A JSON string of a text: quotes, backslashes and control characters escaped, other bytes as
+// they are.
 std::string json_string(const std::string& text);
 
 }  // namespace brenvale

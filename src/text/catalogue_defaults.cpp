@@ -359,6 +359,16 @@ constexpr DefaultText kDefaults[] = {
     {1183, "Error CANopen!! NodeGuard Send Time must be between 1 and 60000 ms"},
     {1184, "Error CANopen!! SDO Client TimeOut must be between 0 and 100000"},
     {1230, "libcurl.so.4 not found"},
+    {1310, "Report"},
+    {1311, "Mapping"},
+    {1312, "Byte map of the J1939 frames"},
+    {1313, "Receive frames: TPDOs and SDO read objects"},
+    {1314, "Transmit frames: RPDOs and SDO write objects"},
+    {1315, "Click a byte to see which PDO or object uses it and to open its window."},
+    {1316, "unused"},
+    {1317, "Close"},
+    {1318, "Byte "},
+    {1319, " of frame "},
 };
 }  // namespace
 

@@ -12,7 +12,8 @@ namespace {
 using testing::run_cli;
 
 const std::string kCommands =
-    "The commands are texts, compile, check, eds, firmware, decode, simulate, remember; brenvale-cli help COMMAND describes one.\n";
+    "The commands are texts, compile, check, eds, firmware, decode, simulate, report, diff, remember; brenvale-cli help COMMAND "
+    "describes one.\n";
 
 TEST(CliCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {
   struct Case {
@@ -31,6 +32,8 @@ TEST(CliCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {
       {"rember NAME", "brenvale-cli: unknown command \"rember\"; did you mean \"remember\"?\n" + kCommands},
       {"decdoe DIR", "brenvale-cli: unknown command \"decdoe\"; did you mean \"decode\"?\n" + kCommands},
       {"simualte DIR", "brenvale-cli: unknown command \"simualte\"; did you mean \"simulate\"?\n" + kCommands},
+      {"reprot DIR", "brenvale-cli: unknown command \"reprot\"; did you mean \"report\"?\n" + kCommands},
+      {"dif OLD NEW", "brenvale-cli: unknown command \"dif\"; did you mean \"diff\"?\n" + kCommands},
       // Too far from every command, or the start of several: no guess.
       {"xyz", "brenvale-cli: unknown command \"xyz\"\n" + kCommands},
       {"eeprom DIR", "brenvale-cli: unknown command \"eeprom\"\n" + kCommands},
@@ -59,7 +62,8 @@ TEST(CliCommandLine, HelpListsTheCommandsOrDescribesOne) {
   EXPECT_EQ(list.exit_code, 0);
   EXPECT_EQ(list.err, "");
   EXPECT_EQ(list.out.rfind("Brenvale 2.001", 0), 0u) << list.out;
-  for (const char* command : {"texts", "compile", "check", "eds", "firmware", "decode", "simulate", "remember", "help"}) {
+  for (const char* command :
+       {"texts", "compile", "check", "eds", "firmware", "decode", "simulate", "report", "diff", "remember", "help"}) {
     EXPECT_NE(list.out.find(std::string("\n  ") + command + " "), std::string::npos) << command;
   }
   EXPECT_NE(list.out.find("Exit codes: 0 done, 1 refused or failed"), std::string::npos);
@@ -78,6 +82,8 @@ TEST(CliCommandLine, HelpListsTheCommandsOrDescribesOne) {
       {"remember", "Usage: brenvale-cli remember [OPTIONS] NAME\n"},
       {"decode", "Usage: brenvale-cli decode [OPTIONS] PATH...\n"},
       {"simulate", "Usage: brenvale-cli simulate [OPTIONS] PROJECT_DIR\n"},
+      {"report", "Usage: brenvale-cli report [OPTIONS] PROJECT_DIR\n"},
+      {"diff", "Usage: brenvale-cli diff [OPTIONS] OLD NEW\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);

@@ -44,6 +44,8 @@ TEST(HeadlessDemo, ShowsEveryOutputOfTheExampleAndOpensIt) {
            "$ " + r + "/brenvale-cli simulate " + project + " --j1939 " + project + "/dry-run/j1939.log --canopen " +
                project + "/dry-run/canopen.log -o " + project + "/bin/dry-run.log\n",
            "Sent: 64 frames to " + project + "/bin/dry-run.log\n",
+           "Wrote the configuration record " + project + "/Report.html\n",
+           "$ " + r + "/brenvale-cli diff " + project + "/bin " + project + "\n\n",
            "$ scripts/make-demo-master " + r + "/demo-master.sx\n",
            "Wrote " + project + "/New_demo-master.sx: 1024 records of " + r + "/demo-master.sx in banks 1 and 2",
        }) {

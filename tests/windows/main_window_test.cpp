@@ -70,7 +70,8 @@ class MainWindowTest : public QObject {
     const char* steps[] = {"Btn_Prm_Gen",         "Btn_Receive_J1939",       "Btn_Define_Receive_SDO",
                            "Btn_Define_Receive_TPDO", "Btn_Transmit_J1939",  "Btn_Define_Transmit_SDO",
                            "Btn_Define_Transmit_RPDO", "Btn_Set_SDO_Client", "Btn_Set_NodeGuard",
-                           "Btn_CANopen_EDSFile",  "Btn_CreateBin"};
+                           "Btn_CANopen_EDSFile",  "Btn_CreateBin",      "Btn_Mapping",
+                           "Btn_Report"};
     for (const char* step : steps) click(windows.main.get(), step);
     QCOMPARE(boxes.boxes.size(), std::size(steps));
     for (const auto& [kind, text] : boxes.boxes) {
@@ -218,6 +219,34 @@ class MainWindowTest : public QObject {
     QVERIFY(eds.find("[FileInfo]\r\n") == 0);
   }
 
+  void reportButtonWritesTheRecordAndOpensIt() {
+    const auto project = dir_->path() / "PROJECTS" / "Truck";
+    std::filesystem::create_directories(project);
+    write_text(project / "RCobDef.xml",
+               R"(<COBID><row DP="0" PGN="61444" ID_DEV="0" Delete="N" Mnemonic="EEC1"/></COBID>)");
+    AppState state(AppFolders{dir_->path()});
+    WindowSet windows(state);
+    state.active.activate("Truck");
+    QCOMPARE(windows.main->findChild<QPushButton*>("Btn_Report")->text(), QString("Report"));
+    QCOMPARE(windows.main->findChild<QPushButton*>("Btn_Mapping")->text(), QString("Mapping"));
+    BoxRecorder boxes;
+    click(windows.main.get(), "Btn_Report");
+    QVERIFY(boxes.boxes.empty());
+    const auto record = project / "Report.html";
+    QVERIFY(read_text(record).find("<h1>Configuration record: Truck</h1>") != std::string::npos);
+    QCOMPARE(opened_.size(), std::size_t{1});
+    QCOMPARE(opened_.back(), QUrl::fromLocalFile(QString::fromStdString(record.string())).toString());
+
+    // A record that cannot be written is an error box, and nothing is opened.
+    std::filesystem::create_directories(record.string() + ".d");
+    std::filesystem::remove(record);
+    std::filesystem::rename(record.string() + ".d", record);
+    click(windows.main.get(), "Btn_Report");
+    QCOMPARE(boxes.boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kError);
+    QCOMPARE(opened_.size(), std::size_t{1});
+  }
+
   void everyStepOpensItsWindow() {
     std::filesystem::create_directories(dir_->path() / "PROJECTS" / "Truck" / "bin");
     AppState state(AppFolders{dir_->path()});
@@ -233,6 +262,7 @@ class MainWindowTest : public QObject {
         {"Btn_Define_Transmit_RPDO", "TFDefine_RPDO"},
         {"Btn_Define_Receive_SDO", "TFDefine_Server_SDO_Read"},
         {"Btn_Define_Transmit_SDO", "TFDefine_Server_SDO_Write"},
+        {"Btn_Mapping", "TFMapping"},
     };
     for (const auto& [button, window] : steps) {
       QString shown;
