@@ -1,5 +1,6 @@
 #include "app/open_project_dialog.h"
 
+#include <QAction>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -38,6 +39,12 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent) : QDialog(parent), stat
   layout->addWidget(P_Button);
 
   connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+  connect(ListBox1, &QListWidget::doubleClicked, this, &TFOpenConf::ListBox1DblClick);
+  auto* enter = new QAction(ListBox1);
+  enter->setShortcuts({QKeySequence(Qt::Key_Return), QKeySequence(Qt::Key_Enter)});
+  enter->setShortcutContext(Qt::WidgetShortcut);
+  ListBox1->addAction(enter);
+  connect(enter, &QAction::triggered, this, [this] { ListBox1DblClick(ListBox1->currentIndex()); });
   connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -71,6 +78,13 @@ void TFOpenConf::showEvent(QShowEvent* event) {
 void TFOpenConf::ListBox1Click() {
   const int row = ListBox1->currentRow();
   if (row >= 0 && row < static_cast<int>(SL.size())) name_conf_ = SL[static_cast<std::size_t>(row)];
+}
+
+void TFOpenConf::ListBox1DblClick(const QModelIndex& index) {
+  const int row = index.row();
+  if (row < 0 || row >= static_cast<int>(SL.size())) return;
+  name_conf_ = SL[static_cast<std::size_t>(row)];
+  accept();
 }
 
 }  // namespace brenvale

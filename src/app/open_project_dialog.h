@@ -10,6 +10,7 @@
 #include "ui/captioned.h"
 
 class QLabel;
+class QModelIndex;
 class QListWidget;
 class QPushButton;
 
@@ -32,6 +33,8 @@ class TFOpenConf : public QDialog, public ui::Captioned {
 
  public slots:
   void ListBox1Click();
+  // Enter or a double click on a name opens it, as in every file dialog.
+  void ListBox1DblClick(const QModelIndex& index);
 
  protected:
   void showEvent(QShowEvent* event) override;  // FormShow

@@ -35,9 +35,11 @@ ButtonPanel add_button_panel(QWidget* window, int width, int height) {
   ButtonPanel buttons{new QPushButton(panel), new QPushButton(panel)};
   buttons.ok->setObjectName("Btn_OK");
   buttons.ok->setGeometry(width - 230, 6, 100, 32);
-  buttons.ok->setDefault(true);
   buttons.cancel->setObjectName("Btn_Cancel");
   buttons.cancel->setGeometry(width - 120, 6, 100, 32);
+  // Neither is a default button: Enter in an edit or in the grid must not close the window.
+  buttons.ok->setAutoDefault(false);
+  buttons.cancel->setAutoDefault(false);
   return buttons;
 }
 

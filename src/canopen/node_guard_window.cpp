@@ -13,6 +13,7 @@
 #include "ui/message_box.h"
 #include "ui/named.h"
 #include "ui/title_panel.h"
+#include "ui/undo_keys.h"
 
 namespace brenvale {
 
@@ -87,6 +88,7 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, QWidget* parent)
   connect(Btn_OK, &QPushButton::clicked, this, &TFDefine_NodeGuard::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &TFDefine_NodeGuard::Btn_CancelClick);
 
+  ui::add_undo_keys(this, sga->undo_stack());
   ui::fix_size_centered(this, kWidth, kHeight);
   Set_Lang();
 }
@@ -121,6 +123,8 @@ bool TFDefine_NodeGuard::FormShow() {
     }
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].show(table->frames[i]);
+  shown_ = read_controls();
+  sga->forget_edits();
   return true;
 }
 
@@ -161,5 +165,9 @@ void TFDefine_NodeGuard::Btn_OKClick() {
 }
 
 void TFDefine_NodeGuard::Btn_CancelClick() { reject(); }
+
+void TFDefine_NodeGuard::reject() {
+  if (ui::may_discard(this, read_controls() != shown_, ui::qs(catalogue_.get(kDiscardChangesQuestion)))) QDialog::reject();
+}
 
 }  // namespace brenvale

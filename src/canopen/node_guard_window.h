@@ -39,6 +39,8 @@ class TFDefine_NodeGuard : public QDialog, public ui::Captioned {
  public slots:
   void Btn_OKClick();
   void Btn_CancelClick();
+  // Cancel, Escape and the title bar's close box: asks before edits not saved are dropped.
+  void reject() override;
 
  private:
   NodeGuardTable read_controls() const;
@@ -47,6 +49,7 @@ class TFDefine_NodeGuard : public QDialog, public ui::Captioned {
 
   const Catalogue& catalogue_;
   const ActiveConfiguration& active_;
+  NodeGuardTable shown_;  // as the controls showed it when the window opened
 
   ui::TitlePanel* P_Title;
   QLabel* L_NG_J1939_Title1;

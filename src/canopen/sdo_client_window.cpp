@@ -119,6 +119,7 @@ bool TFDefine_Client_SDO::FormShow() {
     return false;
   }
   for (std::size_t i = 0; i < lines_.size(); ++i) lines_[i].show(table->frames[i]);
+  shown_ = read_controls();
   return true;
 }
 
@@ -152,5 +153,9 @@ void TFDefine_Client_SDO::Btn_OKClick() {
 }
 
 void TFDefine_Client_SDO::Btn_CancelClick() { reject(); }
+
+void TFDefine_Client_SDO::reject() {
+  if (ui::may_discard(this, read_controls() != shown_, ui::qs(catalogue_.get(kDiscardChangesQuestion)))) QDialog::reject();
+}
 
 }  // namespace brenvale

@@ -36,6 +36,8 @@ class TFDefine_Client_SDO : public QDialog, public ui::Captioned {
  public slots:
   void Btn_OKClick();
   void Btn_CancelClick();
+  // Cancel, Escape and the title bar's close box: asks before edits not saved are dropped.
+  void reject() override;
 
  private:
   SdoClientTable read_controls() const;
@@ -44,6 +46,7 @@ class TFDefine_Client_SDO : public QDialog, public ui::Captioned {
 
   const Catalogue& catalogue_;
   const ActiveConfiguration& active_;
+  SdoClientTable shown_;  // as the controls showed it when the window opened
 
   ui::TitlePanel* P_Title;
   std::array<QLabel*, kSdoClientFrameCount> row_titles_{};

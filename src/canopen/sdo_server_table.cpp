@@ -113,7 +113,10 @@ Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const std::files
   if (!frames) return frames.error();
   table.frames_ = std::move(*frames);
   std::error_code ec;
-  if (table.frames_.empty() || !std::filesystem::exists(object_file, ec)) return table;
+  if (table.frames_.empty() || !std::filesystem::exists(object_file, ec)) {
+    table.opened_ = table.frames_;
+    return table;
+  }
 
   Result<XmlDocument> document = load_xml_file(object_file);
   if (!document) return document.error();
@@ -136,6 +139,7 @@ Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const std::files
     if (variant == SdoVariant::kWrite) object.send_on_write = number(schema::kSendSdo);
     table.frames_[static_cast<std::size_t>(n) - 1].objects.push_back(std::move(object));
   }
+  table.opened_ = table.frames_;
   return table;
 }
 

@@ -38,6 +38,8 @@ struct TJ1939_Frame {
   std::string source_address;
   int num_byte = 8;  // frame data length
   std::vector<TSDO> objects;
+
+  bool operator==(const TJ1939_Frame&) const = default;
 };
 
 // Catalogue indices of one variant's texts.
@@ -104,12 +106,17 @@ class SdoServerTable {
   std::optional<int> modify(int frame, int position, const TSDO& editor);
   void remove(int frame, int position);
 
+  // Whether the objects differ from those that `open` read, so that closing without OK can ask
+  // before the edits are thrown away.
+  bool changed() const { return frames_ != opened_; }
+
   std::string file_text() const;
   Status save(const std::filesystem::path& object_file) const;
 
  private:
   SdoVariant variant_;
   std::vector<TJ1939_Frame> frames_;
+  std::vector<TJ1939_Frame> opened_;
 };
 
 }  // namespace brenvale

@@ -8,11 +8,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 #include "ui/dialog_frame.h"
 #include "ui/message_box.h"
 #include "ui/title_panel.h"
+#include "ui/undo_keys.h"
 
 namespace brenvale {
 
@@ -34,10 +36,21 @@ void fill(QComboBox* box, const std::vector<std::string>& entries) {
 // A stored code that the chooser does not offer shows its first entry.
 void choose(QComboBox* box, int code) { box->setCurrentIndex(code >= 0 && code < box->count() ? code : 0); }
 
+int selected_row(const QListWidget* list) {
+  const QList<QListWidgetItem*> selected = list->selectedItems();
+  return selected.empty() ? -1 : list->row(selected.front());
+}
+
+// What an undo step puts back: the objects of every frame, and the frame they are shown for.
+struct SdoEditState {
+  int frame;
+  std::vector<TJ1939_Frame> frames;
+};
+
 }  // namespace
 
 SdoServerWindow::SdoServerWindow(AppState& state, QWidget* parent, SdoVariant variant)
-    : QDialog(parent), state_(state), variant_(variant), table_(variant) {
+    : QDialog(parent), state_(state), variant_(variant), table_(variant), undo_stack_(new QUndoStack(this)) {
   setObjectName(variant == SdoVariant::kRead ? "TFDefine_Server_SDO_Read" : "TFDefine_Server_SDO_Write");
   P_Title = new ui::TitlePanel(this);
 
@@ -117,8 +130,10 @@ SdoServerWindow::SdoServerWindow(AppState& state, QWidget* parent, SdoVariant va
   layout->addLayout(body, 1);
   layout->addLayout(bottom);
 
-  connect(LB_J1939_Frames, &QListWidget::currentRowChanged, this, &SdoServerWindow::LB_J1939_FramesClick);
-  connect(LB_SDOs, &QListWidget::currentRowChanged, this, &SdoServerWindow::LB_SDOsClick);
+  // Selection, not the current row: a list that gets the focus makes its first row current
+  // without selecting it, and that must choose nothing.
+  connect(LB_J1939_Frames, &QListWidget::itemSelectionChanged, this, &SdoServerWindow::LB_J1939_FramesClick);
+  connect(LB_SDOs, &QListWidget::itemSelectionChanged, this, &SdoServerWindow::LB_SDOsClick);
   connect(CB_Dim_SDO, &QComboBox::currentIndexChanged, this, &SdoServerWindow::CB_Dim_SDOChange);
   connect(Btn_Create, &QPushButton::clicked, this, &SdoServerWindow::Btn_CreateClick);
   connect(Btn_Modify, &QPushButton::clicked, this, &SdoServerWindow::Btn_ModifyClick);
@@ -126,8 +141,9 @@ SdoServerWindow::SdoServerWindow(AppState& state, QWidget* parent, SdoVariant va
   connect(Btn_Copy, &QPushButton::clicked, this, &SdoServerWindow::Btn_CopyClick);
   connect(Btn_Paste, &QPushButton::clicked, this, &SdoServerWindow::Btn_PasteClick);
   connect(Btn_OK, &QPushButton::clicked, this, &SdoServerWindow::Btn_OKClick);
-  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Btn_Cancel, &QPushButton::clicked, this, &SdoServerWindow::reject);
 
+  ui::add_undo_keys(this, undo_stack_);
   ui::fix_size_centered(this, 629, 572);
   refresh();
   Set_Lang();
@@ -165,18 +181,19 @@ int SdoServerWindow::open_modal() {
     return QDialog::Rejected;
   }
   table_ = std::move(*opened);
+  undo_stack_->clear();
   refresh();
   return exec();
 }
 
 int SdoServerWindow::selected_frame() const {
-  const int row = LB_J1939_Frames->currentRow();
+  const int row = selected_row(LB_J1939_Frames);
   return row >= 0 && row < static_cast<int>(table_.frames().size()) ? row : -1;
 }
 
 int SdoServerWindow::selected_object() const {
   const int frame = selected_frame();
-  const int row = LB_SDOs->currentRow();
+  const int row = selected_row(LB_SDOs);
   if (frame < 0 || row < 0) return -1;
   return row < static_cast<int>(table_.frames()[static_cast<std::size_t>(frame)].objects.size()) ? row : -1;
 }
@@ -239,13 +256,36 @@ TSDO SdoServerWindow::editor_values() const {
   return object;
 }
 
+// The editor keeps what it holds: the user may have typed an object before choosing the frame
+// it belongs to. Byte choices beyond the new frame's length return to "None".
 void SdoServerWindow::LB_J1939_FramesClick() {
   const int frame = selected_frame();
+  const TSDO typed = editor_values();
   refresh_objects();
-  empty_editor();
   const int length = frame >= 0 ? table_.frames()[static_cast<std::size_t>(frame)].num_byte : 0;
-  for (QComboBox* box : CB_Byte_SDO) fill(box, sdo_byte_choices(length));
+  for (std::size_t b = 0; b < 4; ++b) {
+    fill(CB_Byte_SDO[b], sdo_byte_choices(length));
+    choose(CB_Byte_SDO[b], typed.bytes[b]);
+  }
   CB_Dim_SDOChange();
+}
+
+void SdoServerWindow::show_frame(int frame) {
+  if (selected_frame() == frame) {
+    refresh_objects();
+    return;
+  }
+  LB_J1939_Frames->setCurrentRow(frame);  // selects it, which shows its objects
+}
+
+void SdoServerWindow::record_edit(int frame, std::vector<TJ1939_Frame> before) {
+  if (before == table_.frames()) return;
+  undo_stack_->push(new ui::DoneEdit<SdoEditState>(
+      [this](const SdoEditState& state) {
+        table_.frames() = state.frames;
+        show_frame(state.frame);
+      },
+      SdoEditState{frame, std::move(before)}, SdoEditState{frame, table_.frames()}));
 }
 
 void SdoServerWindow::LB_SDOsClick() {
@@ -267,10 +307,12 @@ void SdoServerWindow::CB_Dim_SDOChange() {
 void SdoServerWindow::Btn_CreateClick() {
   const int frame = selected_frame();
   if (frame < 0) return;
+  std::vector<TJ1939_Frame> before = table_.frames();
   if (const std::optional<int> failure = table_.create(frame, editor_values())) {
     ui::error_box(this, ui::qs(state_.catalogue.get(*failure)));
     return;
   }
+  record_edit(frame, std::move(before));
   refresh_objects();
 }
 
@@ -278,17 +320,21 @@ void SdoServerWindow::Btn_ModifyClick() {
   const int frame = selected_frame();
   const int object = selected_object();
   if (object < 0) return;
+  std::vector<TJ1939_Frame> before = table_.frames();
   if (const std::optional<int> failure = table_.modify(frame, object, editor_values())) {
     ui::error_box(this, ui::qs(state_.catalogue.get(*failure)));
     return;
   }
+  record_edit(frame, std::move(before));
   refresh_objects();
 }
 
 void SdoServerWindow::Btn_DeleteClick() {
   const int object = selected_object();
   if (object < 0) return;
+  std::vector<TJ1939_Frame> before = table_.frames();
   table_.remove(selected_frame(), object);
+  record_edit(selected_frame(), std::move(before));
   refresh_objects();
 }
 
@@ -310,6 +356,10 @@ void SdoServerWindow::Btn_OKClick() {
     return;
   }
   accept();
+}
+
+void SdoServerWindow::reject() {
+  if (ui::may_discard(this, table_.changed(), ui::qs(state_.catalogue.get(kDiscardChangesQuestion)))) QDialog::reject();
 }
 
 }  // namespace brenvale

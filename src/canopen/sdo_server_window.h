@@ -3,6 +3,8 @@
 // write window are one implementation; the write window adds the "send frame on write" choice.
 #pragma once
 
+#include <vector>
+
 #include <QDialog>
 
 #include "canopen/sdo_server_table.h"
@@ -14,6 +16,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QUndoStack;
 
 namespace brenvale {
 
@@ -41,6 +44,8 @@ class SdoServerWindow : public QDialog, public ui::Captioned {
   void Btn_CopyClick();
   void Btn_PasteClick();
   void Btn_OKClick();
+  // Cancel, Escape and the title bar's close box.
+  void reject() override;
 
  protected:
   SdoServerWindow(AppState& state, QWidget* parent, SdoVariant variant);
@@ -53,11 +58,16 @@ class SdoServerWindow : public QDialog, public ui::Captioned {
   TSDO editor_values() const;
   int selected_frame() const;
   int selected_object() const;
+  // Makes `frame` the selected one and shows its objects.
+  void show_frame(int frame);
+  // Makes the change of `frame` from `before` to the table as it is now one undo step.
+  void record_edit(int frame, std::vector<TJ1939_Frame> before);
 
   AppState& state_;
   SdoVariant variant_;
   SdoServerTable table_;
   SdoClipboard clipboard_;
+  QUndoStack* undo_stack_;
 
   ui::TitlePanel* P_Title;
   QLabel* L_J1939_Frame_Desc1;

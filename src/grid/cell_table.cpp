@@ -23,7 +23,8 @@ std::string_view trim_blanks(std::string_view text) {
 CellTable::CellTable(std::span<const ColumnDescriptor> columns, int row_count)
     : columns_(columns),
       row_count_(row_count),
-      cells_(static_cast<std::size_t>(row_count) * columns.size()) {}
+      cells_(static_cast<std::size_t>(row_count) * columns.size()),
+      opened_(cells_) {}
 
 const std::string& CellTable::cell(int row, int column) const {
   return cells_.at(static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column));
@@ -55,6 +56,8 @@ void CellTable::delete_row(int row) {
   std::move(first + static_cast<std::ptrdiff_t>(width), cells_.end(), first);
   std::fill(cells_.end() - static_cast<std::ptrdiff_t>(width), cells_.end(), std::string());
 }
+
+void CellTable::keep_as_opened() { opened_ = cells_; }
 
 std::optional<int> frame_number_of_choice(std::string_view choice) {
   const std::size_t semicolon = choice.find(';');

@@ -92,6 +92,12 @@ class CellTable {
   // Rows row+1 … last move up with every cell; the last row becomes empty.
   void delete_row(int row);
 
+  // Remembers the cells as they are now, as opened; `changed` tells whether any cell differs
+  // from them since, so that closing without OK can ask before edits are thrown away. Typing a
+  // text and then its old text back is no change.
+  void keep_as_opened();
+  bool changed() const { return cells_ != opened_; }
+
   // Fills the rows from the element children of `root`, in order; children beyond the last row
   // are ignored. Frame-number columns show frame_choices[n - 1] for 1 <= n <= size, else empty.
   Status load_rows(pugi::xml_node root, const std::filesystem::path& file,
@@ -113,6 +119,7 @@ class CellTable {
   std::span<const ColumnDescriptor> columns_;
   int row_count_;
   std::vector<std::string> cells_;
+  std::vector<std::string> opened_;
 };
 
 // The frame number stored for a chosen frame: the text before the first ";" as an integer when it

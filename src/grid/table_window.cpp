@@ -9,6 +9,7 @@
 #include "ui/message_box.h"
 #include "ui/named.h"
 #include "ui/title_panel.h"
+#include "ui/undo_keys.h"
 
 namespace brenvale {
 
@@ -28,6 +29,7 @@ ui::GridEditor grid_editor(CellEditor editor) {
 
 QPushButton* add_button(QWidget* parent, QHBoxLayout* row, const char* name) {
   auto* button = ui::named<QPushButton>(parent, name);
+  button->setAutoDefault(false);  // Enter belongs to the grid
   button->setMinimumWidth(90);
   row->addWidget(button);
   return button;
@@ -59,10 +61,11 @@ TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Cap
   layout->addWidget(P_Button);
 
   connect(Btn_OK, &QPushButton::clicked, this, &TableWindow::Btn_OKClick);
-  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Btn_Cancel, &QPushButton::clicked, this, &TableWindow::reject);
   connect(Btn_DelRow, &QPushButton::clicked, this, &TableWindow::Btn_DelRowClick);
   connect(Btn_InsRow, &QPushButton::clicked, this, &TableWindow::Btn_InsRowClick);
 
+  ui::add_undo_keys(this, sga->undo_stack());
   ui::fix_size_centered(this, width, height);
 }
 
@@ -71,6 +74,7 @@ int TableWindow::open_modal() {
     ui::error_box(parentWidget(), ui::qs(loaded.error().message));
     return QDialog::Rejected;
   }
+  cells().keep_as_opened();
   fill_grid();
   return exec();
 }
@@ -134,18 +138,27 @@ void TableWindow::Btn_OKClick() {
 
 void TableWindow::Btn_InsRowClick() {
   const int row = sga->current_data_row();
+  const std::vector<QString> before = sga->texts();
   read_grid();
   cells().insert_row(row);
   show_rows_from(row);
+  sga->record_edit(before);
 }
 
 void TableWindow::Btn_DelRowClick() {
   const int row = sga->current_data_row();
   const QString question = ui::qs(state_.catalogue.get(captions_.delete_question)) + QString::number(row + 1);
   if (!ui::question_box(this, question)) return;
+  const std::vector<QString> before = sga->texts();
   read_grid();
   cells().delete_row(row);
   show_rows_from(row);
+  sga->record_edit(before);
+}
+
+void TableWindow::reject() {
+  read_grid();
+  if (ui::may_discard(this, cells().changed(), ui::qs(state_.catalogue.get(kDiscardChangesQuestion)))) QDialog::reject();
 }
 
 void TableWindow::show_rows_from(int row) {

@@ -1,7 +1,7 @@
 // The frame and PDO windows share one shape: a title panel, the column grid `sga` over a row
 // table, and the buttons OK, Cancel, Delete Row and Insert Row. Each opening rebuilds the table
 // from the configuration's files; OK checks the whole table and rewrites its file; Cancel
-// drops the edits. The window copies values between the grid and the core table and shows what
+// drops the edits, after asking when there are any. The window copies values between the grid and the core table and shows what
 // the core answers.
 #pragma once
 
@@ -43,6 +43,8 @@ class TableWindow : public QDialog, public ui::Captioned {
   void Btn_OKClick();
   void Btn_InsRowClick();
   void Btn_DelRowClick();
+  // Cancel, Escape and the title bar's close box.
+  void reject() override;
 
  protected:
   TableWindow(AppState& state, QWidget* parent, const char* name, Captions captions, int width, int height);

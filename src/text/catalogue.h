@@ -12,6 +12,8 @@ namespace brenvale {
 
 inline constexpr int kCatalogueSize = 1400;
 inline constexpr const char* kDefaultLanguage = "English";
+// The question of every edit window closed without OK while it holds changes not saved.
+inline constexpr int kDiscardChangesQuestion = 1240;
 
 class Catalogue {
  public:

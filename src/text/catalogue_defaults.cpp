@@ -359,6 +359,7 @@ constexpr DefaultText kDefaults[] = {
     {1183, "Error CANopen!! NodeGuard Send Time must be between 1 and 60000 ms"},
     {1184, "Error CANopen!! SDO Client TimeOut must be between 0 and 100000"},
     {1230, "libcurl.so.4 not found"},
+    {1240, "There are changes that have not been saved. Discard them?"},
     {1310, "Report"},
     {1311, "Mapping"},
     {1312, "Byte map of the J1939 frames"},

@@ -10,9 +10,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyledItemDelegate>
+#include <QUndoStack>
 
 #include "text/pasted_cells.h"
 #include "text/y_flag.h"
+#include "ui/undo_keys.h"
 
 namespace brenvale::ui {
 
@@ -62,7 +64,7 @@ class ListDelegate : public QStyledItemDelegate {
 
 }  // namespace
 
-ColumnGrid::ColumnGrid(QWidget* parent) : QTableWidget(parent) {
+ColumnGrid::ColumnGrid(QWidget* parent) : QTableWidget(parent), undo_stack_(new QUndoStack(this)) {
   setItemDelegate(new ListDelegate(this));
   verticalHeader()->setVisible(false);
   verticalHeader()->setDefaultSectionSize(22);
@@ -98,6 +100,7 @@ void ColumnGrid::set_layout(int rows, int number_width, const std::vector<GridCo
     }
   }
   updating_ = false;
+  forget_edits();
 }
 
 void ColumnGrid::set_headers(const QString& number_header, const QStringList& headers) {
@@ -158,7 +161,9 @@ void ColumnGrid::on_item_changed(QTableWidgetItem* it) {
   const int column = it->column() - 1;
   if (column < 0 || editor(column) != GridEditor::kCheck) return;
   // A click on the box: from now on the cell holds "Y" or "N".
+  const std::vector<QString> before = texts();
   show_check(it, it->checkState() == Qt::Checked ? "Y" : "N");
+  record_edit(before);
 }
 
 int ColumnGrid::current_data_row() const { return std::max(currentRow(), 0); }
@@ -219,6 +224,7 @@ std::optional<QString> ColumnGrid::kept_text(int column, const std::string& fiel
 }
 
 void ColumnGrid::paste_text(const QString& text) {
+  const std::vector<QString> before = texts();
   const std::vector<int> shown = shown_data_columns();
   const auto at = std::find(shown.begin(), shown.end(), currentColumn() - 1);
   const int first = at == shown.end() ? 0 : static_cast<int>(at - shown.begin());
@@ -227,13 +233,70 @@ void ColumnGrid::paste_text(const QString& text) {
     const int column = shown[static_cast<std::size_t>(field.position)];
     if (const std::optional<QString> kept = kept_text(column, field.text)) set_cell(field.row, column, *kept);
   }
+  record_edit(before);
 }
 
 void ColumnGrid::copy_to_clipboard() const { QApplication::clipboard()->setText(selection_text()); }
 
 void ColumnGrid::paste_from_clipboard() { paste_text(QApplication::clipboard()->text()); }
 
+void ColumnGrid::forget_edits() { undo_stack_->clear(); }
+
+std::vector<QString> ColumnGrid::texts() const {
+  std::vector<QString> all;
+  all.reserve(static_cast<std::size_t>(rowCount()) * static_cast<std::size_t>(data_columns()));
+  for (int r = 0; r < rowCount(); ++r)
+    for (int c = 0; c < data_columns(); ++c) all.push_back(cell(r, c));
+  return all;
+}
+
+void ColumnGrid::record_edit(const std::vector<QString>& before) {
+  const std::vector<QString> after = texts();
+  if (before.size() != after.size()) return;  // a new layout: nothing to take back
+  CellTexts old_texts, new_texts;
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    old_texts.emplace_back(static_cast<int>(i), before[i]);
+    new_texts.emplace_back(static_cast<int>(i), after[i]);
+  }
+  if (new_texts.empty()) return;
+  undo_stack_->push(new DoneEdit<CellTexts>([this](const CellTexts& cells) { show_texts(cells); },
+                                            std::move(old_texts), std::move(new_texts)));
+}
+
+void ColumnGrid::show_texts(const CellTexts& cells) {
+  const int width = data_columns();
+  if (width == 0 || cells.empty()) return;
+  for (const auto& [position, text] : cells) set_cell(position / width, position % width, text);
+  // The first cell that changed becomes current, so that the user sees what was taken back.
+  set_current_data_cell(cells.front().first / width, cells.front().first % width);
+}
+
+void ColumnGrid::commitData(QWidget* editor) {
+  const std::vector<QString> before = texts();
+  QTableWidget::commitData(editor);
+  record_edit(before);
+}
+
+void ColumnGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  QTableWidget::closeEditor(editor, hint);
+  // The delegate ends an edit with this hint only for Enter.
+  if (hint == QAbstractItemDelegate::SubmitModelCache) move_down();
+}
+
+void ColumnGrid::move_down() {
+  const QModelIndex current = currentIndex();
+  if (current.isValid() && current.row() + 1 < rowCount()) setCurrentIndex(model()->index(current.row() + 1, current.column()));
+}
+
 void ColumnGrid::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // While a cell is edited its editor has already asked to commit and close (and then moves
+    // down); either way the key stops here so that no button of the window takes it.
+    if (state() != QAbstractItemView::EditingState) move_down();
+    event->accept();
+    return;
+  }
   if (state() != QAbstractItemView::EditingState) {
     if (event->matches(QKeySequence::Copy)) {
       copy_to_clipboard();

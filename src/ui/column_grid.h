@@ -4,6 +4,10 @@
 // their texts like shown ones. For engineers who keep their lists in spreadsheets the grid copies
 // the selected cells as tab-separated text and pastes such text at the current cell.
 //
+// Enter ends the edit of a cell and moves one row down; it never reaches the window's buttons.
+// Every change the user makes (a typed cell, a check box, a paste) is one step of the grid's
+// undo stack; programs that change cells themselves record their steps with `record_edit`.
+//
 // Data rows and data columns are counted from 0; the row-number column is not counted.
 #pragma once
 
@@ -11,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <QAbstractItemDelegate>
 #include <QStringList>
 #include <QTableWidget>
+
+class QUndoStack;
 
 namespace brenvale::ui {
 
@@ -65,8 +72,18 @@ class ColumnGrid : public QTableWidget {
   void copy_to_clipboard() const;
   void paste_from_clipboard();
 
+  // The steps of the user's edits since the last `set_layout` or `forget_edits`.
+  QUndoStack* undo_stack() const { return undo_stack_; }
+  void forget_edits();
+  // Every data cell, row by row: the grid as an edit found it, for `record_edit`.
+  std::vector<QString> texts() const;
+  // Makes the cells that differ from `before` one undo step (none when nothing differs).
+  void record_edit(const std::vector<QString>& before);
+
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
   void on_item_changed(QTableWidgetItem* item);
@@ -75,9 +92,14 @@ class ColumnGrid : public QTableWidget {
   // The text a cell of `column` keeps for a pasted field; nothing when the field does not fit.
   std::optional<QString> kept_text(int column, const std::string& field) const;
   std::vector<int> shown_data_columns() const;
+  void move_down();
+  // Cells given by their position in `texts()`, with the text each gets.
+  using CellTexts = std::vector<std::pair<int, QString>>;
+  void show_texts(const CellTexts& cells);
 
   std::vector<GridColumn> columns_;
   bool updating_ = false;
+  QUndoStack* undo_stack_;
 };
 
 }  // namespace brenvale::ui

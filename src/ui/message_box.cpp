@@ -48,4 +48,8 @@ bool question_box(QWidget* parent, const QString& text) {
          QMessageBox::Yes;
 }
 
+bool may_discard(QWidget* parent, bool changed, const QString& question) {
+  return !changed || question_box(parent, question);
+}
+
 }  // namespace brenvale::ui

@@ -24,4 +24,8 @@ void warning_box(QWidget* parent, const QString& text);
 void message_box(QWidget* parent, const QString& text);
 bool question_box(QWidget* parent, const QString& text);
 
+// Closing a window without OK: true when nothing was changed or the user answers Yes to
+// `question` (whether to throw the changes away).
+bool may_discard(QWidget* parent, bool changed, const QString& question);
+
 }  // namespace brenvale::ui

@@ -165,6 +165,37 @@ TEST(SdoServer, LoadDropsRowsNamingNoFrameAndSavesExactBytes) {
             "</RInfoCob><!--SW_VERSION = 2.001-->");
 }
 
+// Whether closing without OK has edits to lose: the objects against those the files gave.
+TEST(SdoServer, ChangedComparesTheObjectsWithThoseOpened) {
+  struct Case {
+    const char* name;
+    void (*edit)(SdoServerTable&);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", [](SdoServerTable&) {}, false},
+      {"refused create", [](SdoServerTable& t) { t.create(1, object("0x2000", "1")); }, false},
+      {"create", [](SdoServerTable& t) { t.create(1, object("0x2000", "2")); }, true},
+      {"create then delete", [](SdoServerTable& t) { t.create(1, object("0x2000", "2")); t.remove(1, 0); }, false},
+      {"modify to the same values", [](SdoServerTable& t) { t.modify(0, 0, object("0x2000", "1", 0, {1, 0, 0, 0})); }, false},
+      {"modify a byte", [](SdoServerTable& t) { t.modify(0, 0, object("0x2000", "1", 0, {2, 0, 0, 0})); }, true},
+      {"delete", [](SdoServerTable& t) { t.remove(0, 0); }, true},
+  };
+  TempDir dir;
+  write_text(dir / "RCobDef.xml", kReceiveFrames);
+  // The row naming no frame is dropped when opening; that alone is no change.
+  write_text(dir / "RInfoCob.xml",
+             "<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>"
+             "<row NrPdo=\"9\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob>");
+  for (const Case& c : cases) {
+    Result<SdoServerTable> table = SdoServerTable::open(SdoVariant::kRead, dir / "RCobDef.xml", dir / "RInfoCob.xml");
+    ASSERT_TRUE(table.ok()) << table.error().message;
+    c.edit(*table);
+    EXPECT_EQ(table->changed(), c.changed) << c.name;
+  }
+  EXPECT_FALSE(SdoServerTable(SdoVariant::kWrite).changed());  // never opened
+}
+
 TEST(SdoServer, WriteTableSavesSendFlag) {
   TempDir dir;
   write_text(dir / "TCobDef.xml", kTransmitFrames);

@@ -260,6 +260,39 @@ TEST(FrameRows, InsertAndDeleteMoveWholeRowsHiddenCellsIncluded) {
   EXPECT_EQ(table.cell(0, ReceiveColumn::kPgn), "1");
 }
 
+// Whether closing without OK has edits to lose: the cells against those of the opened file.
+TEST(FrameRows, ChangedComparesTheCellsWithThoseOpened) {
+  struct Case {
+    const char* name;
+    void (*edit)(CellTable&);
+    bool changed;
+  };
+  const Case cases[] = {
+      {"nothing", [](CellTable&) {}, false},
+      {"same text again", [](CellTable& t) { t.set_cell(0, 1, "61444"); }, false},
+      {"typed and typed back", [](CellTable& t) { t.set_cell(0, 1, "1"); t.set_cell(0, 1, "61444"); }, false},
+      {"a blank added", [](CellTable& t) { t.set_cell(0, 1, "61444 "); }, true},
+      {"hidden cell", [](CellTable& t) { t.set_cell(1, 4, "3"); }, true},
+      {"empty row inserted below the content", [](CellTable& t) { t.insert_row(5); }, false},
+      {"row inserted in the content", [](CellTable& t) { t.insert_row(0); }, true},
+      {"row inserted then deleted", [](CellTable& t) { t.insert_row(0); t.delete_row(0); }, false},
+      {"row deleted", [](CellTable& t) { t.delete_row(1); }, true},
+  };
+  TempDir dir;
+  write_text(dir / "RCobDef.xml",
+             "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" Delete=\"N\" Mnemonic=\"EEC1\"/>"
+             "<row DP=\"0\" PGN=\"65262\" ID_DEV=\"0\" Delete=\"N\" Mnemonic=\"ET1\"/></COBID>");
+  for (const Case& c : cases) {
+    Result<ReceiveFrames> table = load_receive_frames(dir / "RCobDef.xml", kWithout);
+    ASSERT_TRUE(table.ok()) << table.error().message;
+    table->cells.keep_as_opened();
+    c.edit(table->cells);
+    EXPECT_EQ(table->cells.changed(), c.changed) << c.name;
+    table->cells.keep_as_opened();
+    EXPECT_FALSE(table->cells.changed()) << c.name;
+  }
+}
+
 // ---- transmit frames ----
 
 struct TransmitRow {

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QUndoStack>
 #include <QtTest>
 
 #include "ui/column_grid.h"
@@ -155,6 +156,68 @@ class ColumnGridTest : public QObject {
     QApplication::clipboard()->setText("a\tb\tc");
     grid->paste_from_clipboard();
     QCOMPARE(row_texts(*grid, 0), QStringList({"a", "0", "", "b", "c"}));
+  }
+
+  // Each way a user changes cells is one undo step; programmatic loading is none.
+  void everyUserEditIsOneUndoStep() {
+    struct Case {
+      const char* what;
+      void (*edit)(ColumnGrid&);
+      QStringList after;  // row 1 after the edit; before it, row 1 is {"t", "0", "", "", ""}
+    };
+    const Case cases[] = {
+        {"typed text", [](ColumnGrid& g) {
+           g.set_current_data_cell(1, 0);
+           g.editItem(g.item(1, 1));
+           QTest::keyClicks(qobject_cast<QWidget*>(g.focusWidget()), "xy");
+           QTest::keyClick(g.focusWidget(), Qt::Key_Return);
+           QCoreApplication::processEvents();
+         }, {"xy", "0", "", "", ""}},
+        {"list choice", [](ColumnGrid& g) {
+           g.set_current_data_cell(1, 1);
+           g.editItem(g.item(1, 2));
+           auto* box = g.findChild<QComboBox*>();
+           box->setCurrentIndex(1);
+           emit box->activated(1);
+         }, {"t", "1", "", "", ""}},
+        {"check box", [](ColumnGrid& g) { g.item(1, 3)->setCheckState(Qt::Checked); }, {"t", "0", "Y", "", ""}},
+        {"paste", [](ColumnGrid& g) {
+           g.set_current_data_cell(1, 3);
+           g.paste_text("p\tq");
+         }, {"t", "0", "", "p", "q"}},
+    };
+    for (const Case& c : cases) {
+      auto grid = make_grid();
+      grid->show();
+      QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+      grid->set_cell(1, 0, "t");
+      grid->set_cell(1, 1, "0");
+      QCOMPARE(grid->undo_stack()->count(), 0);
+      c.edit(*grid);
+      QVERIFY2(row_texts(*grid, 1) == c.after, c.what);
+      QVERIFY2(grid->undo_stack()->count() == 1, c.what);
+      grid->undo_stack()->undo();
+      QVERIFY2(row_texts(*grid, 1) == QStringList({"t", "0", "", "", ""}), c.what);
+      grid->undo_stack()->redo();
+      QVERIFY2(row_texts(*grid, 1) == c.after, c.what);
+      QVERIFY2(grid->current_data_row() == 1, c.what);  // the changed cell is shown
+    }
+  }
+
+  void enterEndsTheEditAndMovesDown() {
+    auto grid = make_grid();
+    grid->show();
+    QVERIFY(QTest::qWaitForWindowActive(grid.get()));
+    grid->set_current_data_cell(3, 0);
+    QTest::keyClick(grid.get(), Qt::Key_Return);  // the last row: stays
+    QCOMPARE(grid->current_data_row(), 3);
+    grid->set_current_data_cell(0, 3);
+    QTest::keyClick(grid.get(), Qt::Key_A);  // starts the edit with "a"
+    QTest::keyClick(grid->focusWidget(), Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    QCOMPARE(grid->cell(0, 3), QString("a"));
+    QCOMPARE(grid->current_data_row(), 1);
+    QCOMPARE(grid->currentColumn(), 4);
   }
 };
 

@@ -134,9 +134,10 @@ class FrameWindowsTest : public QObject {
     QCOMPARE(after_insert, QStringList({"", "2", "Y", "99"}));
     QCOMPARE(after_no, QStringList({"2"}));
     QCOMPARE(after_yes, QStringList({"3", "", ""}));
-    QCOMPARE(boxes.boxes.size(), std::size_t(2));
+    QCOMPARE(boxes.boxes.size(), std::size_t(3));
     QCOMPARE(boxes.boxes[0].first, BoxKind::kQuestion);
     QCOMPARE(boxes.boxes[0].second, QString("Are you sure to delete the Row number 3"));
+    QCOMPARE(boxes.last(), QString("There are changes that have not been saved. Discard them?"));
     QVERIFY(!std::filesystem::exists(config.files().path(brenvale::Table::kReceiveFrames)));  // Cancel writes nothing
   }
 
@@ -175,8 +176,8 @@ class FrameWindowsTest : public QObject {
       click(&window, "Btn_Cancel");
     });
     QVERIFY(still_open);
-    QCOMPARE(boxes.boxes.size(), std::size_t(1));
-    QVERIFY2(boxes.last().contains("RCobDef.xml"), qPrintable(boxes.last()));
+    QCOMPARE(boxes.boxes.size(), std::size_t(2));  // the write error, then whether to drop the edits
+    QVERIFY2(boxes.boxes[0].second.contains("RCobDef.xml"), qPrintable(boxes.boxes[0].second));
     QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)), old);
   }
 

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
@@ -169,6 +171,51 @@ class MainWindowTest : public QObject {
     });
     click(windows.main.get(), "Btn_Open");
     QCOMPARE(state.active.name(), std::string("Test"));
+  }
+
+  void enterOrDoubleClickOnANameOpensIt() {
+    struct Way {
+      const char* name;
+      std::function<void(QListWidget*, int)> open;
+    };
+    const Way ways[] = {
+        {"Enter", [](QListWidget* list, int row) {
+           list->setCurrentRow(row);
+           QTest::keyClick(list, Qt::Key_Return);
+         }},
+        {"keypad Enter", [](QListWidget* list, int row) {
+           list->setCurrentRow(row);
+           QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
+         }},
+        {"double click", [](QListWidget* list, int row) {
+           const QPoint at = list->visualItemRect(list->item(row)).center();
+           QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);  // a double click starts as a click
+           QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+         }},
+    };
+    for (const Way& way : ways) {
+      TempDir dir;
+      std::filesystem::create_directories(dir.path() / "PROJECTS" / "First");
+      std::filesystem::create_directories(dir.path() / "PROJECTS" / "Second");
+      AppState state(AppFolders{dir.path()});
+      WindowSet windows(state);
+      auto* list = windows.open_conf->findChild<QListWidget*>("ListBox1");
+      QString other;
+      bool closed = false;
+      when_dialog_shown(windows.open_conf, [&] {
+        windows.open_conf->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(windows.open_conf));
+        list->setFocus();
+        const int row = list->currentRow() == 0 ? 1 : 0;  // not the preselected one
+        other = list->item(row)->text();
+        way.open(list, row);
+        closed = !windows.open_conf->isVisible();
+        if (!closed) windows.open_conf->reject();
+      });
+      click(windows.main.get(), "Btn_Open");
+      QVERIFY2(closed, way.name);
+      QCOMPARE(QString::fromStdString(state.active.name()), other);
+    }
   }
 
   void openWithNoConfigurationsLeavesNoneOpen() {

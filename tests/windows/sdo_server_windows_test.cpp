@@ -88,7 +88,7 @@ class SdoServerWindowsTest : public QObject {
       set_editor(&window, "0x2000", "1");
       box(&window, "CB_Byte1_SDO")->setCurrentIndex(3);
       click(&window, "Btn_Create");
-      frames->setCurrentRow(1);
+      frames->setCurrentRow(1);  // the editor keeps "Byte 3": frame 2 has it too
       set_editor(&window, "8192", "01");
       click(&window, "Btn_Create");
       set_editor(&window, "0x6000", "0");
@@ -106,7 +106,7 @@ class SdoServerWindowsTest : public QObject {
     QCOMPARE(objects, QStringList({"Index : 0x2000; Sub : 2;"}));
     QCOMPARE(read_text(config.files().path(brenvale::Table::kSdoRead)),
              std::string("<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"3\" B2=\"0\" "
-                         "B3=\"0\" B4=\"0\"/><row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"2\" Dimension=\"0\" B1=\"0\" "
+                         "B3=\"0\" B4=\"0\"/><row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"2\" Dimension=\"0\" B1=\"3\" "
                          "B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob><!--SW_VERSION = 2.001-->"));
   }
 
@@ -136,6 +136,120 @@ class SdoServerWindowsTest : public QObject {
     });
     QCOMPARE(before_copy, QStringList({"", "", "4 Bytes", "None", "None", "None", "None", "False"}));
     QCOMPARE(after_copy, QStringList({"0x2100", "3", "2 Bytes", "Byte 2", "Byte 1", "None", "None", "True"}));
+  }
+
+  // Only the user picks a frame: the focus entering a list chooses nothing, the chosen frame stays
+  // selected, and what was typed in the editor survives both.
+  void focusChoosesNoFrameAndTheEditorKeepsItsText() {
+    Configuration config;
+    write_text(config.files().path(brenvale::Table::kReceiveFrames), kReceiveFrames);
+    const std::string objects =
+        "<RInfoCob><row NrPdo=\"1\" Index=\"0x2100\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" "
+        "B4=\"0\"/></RInfoCob><!--SW_VERSION = 2.001-->";
+    write_text(config.files().path(brenvale::Table::kSdoRead), objects);
+    BoxRecorder boxes;
+    TFDefine_Server_SDO_Read window(config.state, nullptr);
+    QStringList steps;  // per step: selected frames, listed objects, editor index and sub-index
+    open_and(window, [&] {
+      auto* frames = child<QListWidget>(&window, "LB_J1939_Frames");
+      auto* list = child<QListWidget>(&window, "LB_SDOs");
+      auto step = [&](const char* name) {
+        QStringList selected, listed;
+        for (QListWidgetItem* item : frames->selectedItems()) selected << QString::number(frames->row(item) + 1);
+        for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
+        steps << QString("%1: [%2] [%3] %4 %5")
+                     .arg(name, selected.join(','), listed.join(','), edit(&window, "E_Index_SDO"), edit(&window, "E_Sub_SDO"));
+      };
+      auto pick = [](QListWidget* from, int row) {
+        QTest::mouseClick(from->viewport(), Qt::LeftButton, {}, from->visualItemRect(from->item(row)).center());
+      };
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      step("shown");
+      set_editor(&window, "0x2000", "5");
+      frames->setFocus(Qt::TabFocusReason);
+      step("tab into frames");
+      click(&window, "Btn_Create");
+      step("create without frame");
+      list->setFocus(Qt::TabFocusReason);
+      step("tab into objects");
+      pick(frames, 1);
+      step("frame 2 picked");
+      click(&window, "Btn_Create");
+      step("created");
+      pick(frames, 0);
+      step("frame 1 picked");
+    });
+    QCOMPARE(steps, QStringList({
+                        "shown: [] []  ",
+                        "tab into frames: [] [] 0x2000 5",
+                        "create without frame: [] [] 0x2000 5",
+                        "tab into objects: [] [] 0x2000 5",
+                        "frame 2 picked: [2] [] 0x2000 5",
+                        "created: [2] [Index : 0x2000; Sub : 5;] 0x2000 5",
+                        "frame 1 picked: [1] [Index : 0x2100; Sub : 1;] 0x2000 5",
+                    }));
+    QVERIFY(boxes.boxes.empty());
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kSdoRead)), objects);
+  }
+
+  // Create, Modify and Delete can be taken back and done again; closing with changes asks.
+  void undoRedoAndTheQuestionBeforeDroppingEdits() {
+    Configuration config;
+    write_text(config.files().path(brenvale::Table::kTransmitFrames), kTransmitFrames);
+    const std::string objects =
+        "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2100\" SubIndex=\"3\" Dimension=\"1\" B1=\"2\" "
+        "B2=\"1\" B3=\"0\" B4=\"0\" Send_SDO=\"1\"/></DefineSDOServerTraJ1939><!--SW_VERSION = 2.001-->";
+    write_text(config.files().path(brenvale::Table::kSdoWrite), objects);
+    BoxRecorder boxes(false);
+    TFDefine_Server_SDO_Write window(config.state, nullptr);
+    QStringList listed;  // the object list after each step
+    QList<bool> open;
+    const int result = open_and(window, [&] {
+      window.activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(&window));
+      auto* list = child<QListWidget>(&window, "LB_SDOs");
+      auto look = [&] {
+        QStringList texts;
+        for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+        listed << texts.join(',');
+      };
+      auto keys = [&](Qt::KeyboardModifiers modifiers, Qt::Key k) {
+        QTest::keyClick(window.focusWidget(), k, modifiers);
+        look();
+      };
+      child<QListWidget>(&window, "LB_J1939_Frames")->setCurrentRow(0);
+      set_editor(&window, "0x2000", "1");
+      click(&window, "Btn_Create");
+      look();
+      list->setCurrentRow(0);
+      set_editor(&window, "0x2101", "3");
+      click(&window, "Btn_Modify");
+      look();
+      list->setCurrentRow(1);
+      click(&window, "Btn_Delete");
+      look();
+      keys(Qt::ControlModifier, Qt::Key_Z);
+      keys(Qt::ControlModifier, Qt::Key_Z);
+      keys(Qt::ControlModifier, Qt::Key_Y);
+      keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
+      QTest::keyClick(window.focusWidget(), Qt::Key_Escape);  // answered No
+      open << window.isVisible();
+      for (int i = 0; i < 3; ++i) QTest::keyClick(window.focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+      look();
+      QTest::keyClick(window.focusWidget(), Qt::Key_Escape);  // all taken back: no question
+      open << window.isVisible();
+    });
+    QCOMPARE(result, int(QDialog::Rejected));
+    const QString both = "Index : 0x2101; Sub : 3;,Index : 0x2000; Sub : 1;";
+    QCOMPARE(listed, QStringList({"Index : 0x2100; Sub : 3;,Index : 0x2000; Sub : 1;", both,
+                                  "Index : 0x2101; Sub : 3;", both,
+                                  "Index : 0x2100; Sub : 3;,Index : 0x2000; Sub : 1;", both,
+                                  "Index : 0x2101; Sub : 3;", "Index : 0x2100; Sub : 3;"}));
+    QCOMPARE(open, QList<bool>({true, false}));
+    QCOMPARE(boxes.boxes.size(), std::size_t(1));
+    QCOMPARE(boxes.last(), QString("There are changes that have not been saved. Discard them?"));
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kSdoWrite)), objects);
   }
 
   void unreadableObjectFileKeepsTheWindowClosed() {
