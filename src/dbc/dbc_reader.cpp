@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -34,6 +35,24 @@ bool is_keyword(std::string_view word) {
     if (k == word) return true;
   }
   return false;
+}
+
+// Whether a decimal number (no sign) is 1 or more in magnitude, for a number beyond the range of
+// a double: the place of its first significant digit and its exponent tell.
+bool beyond_one(std::string_view digits) {
+  const std::size_t e = digits.find_first_of("eE");
+  const std::string_view mantissa = digits.substr(0, e);
+  std::string_view exponent = e == std::string_view::npos ? std::string_view{} : digits.substr(e + 1);
+  if (!exponent.empty() && exponent[0] == '+') exponent.remove_prefix(1);
+  const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string_view::npos) return false;
+  // Digits before the point, counted from the first significant one; negative after the point.
+  const long long place = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+  long long power = 0;
+  const auto [end, error] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
+  if (error == std::errc::result_out_of_range) return exponent[0] != '-';
+  return place + power > 0;
 }
 
 // A reading error; caught once, in parse_dbc, and returned as its Error.
@@ -139,11 +158,7 @@ class Parser {
     if (end != text.data() + text.size()) expected(what);
     if (error == std::errc::result_out_of_range) {
       // Either too large, or so small that it is zero for every purpose here.
-      const bool too_large = [&] {
-        const std::size_t e = digits.find_first_of("eE");
-        return e == std::string_view::npos || digits[e + 1] != '-';
-      }();
-      if (!too_large) {
+      if (!beyond_one(digits)) {
         value = 0;
       } else if (beyond_is_infinite) {
         value = negative ? -HUGE_VAL : HUGE_VAL;

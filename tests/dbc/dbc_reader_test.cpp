@@ -328,6 +328,35 @@ TEST(DbcReader, ReadsTheFormsRealFilesUse) {
   EXPECT_TRUE(m.signals[1].receivers.empty());
 }
 
+// Numbers beyond a double written out in full: tiny ones are 0, large ones infinite in a range
+// and refused as a factor.
+TEST(DbcReader, ReadsNumbersBeyondADoubleByTheirSize) {
+  const std::string zeros(400, '0');
+  struct Case {
+    std::string factor, minimum, maximum;
+    double read_factor, read_minimum, read_maximum;
+  };
+  const Case cases[] = {
+      {"0." + zeros + "1", "-1" + zeros, "1" + zeros + ".5", 0, -HUGE_VAL, HUGE_VAL},
+      {"1E-400", "-0.00" + zeros + "7e3", "1e+400", 0, 0, HUGE_VAL},
+      {"0.1e-99999999999999999999", "1" + zeros + "e-350", "0." + zeros + "1e500", 0, 1e50, 1e99},
+  };
+  for (const Case& c : cases) {
+    const Result<Database> db = parse_dbc("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (" + c.factor + ",0) [" + c.minimum + "|" +
+                                              c.maximum + "] \"\" X\n",
+                                          "t.dbc");
+    ASSERT_TRUE(db) << db.error().message;
+    const Signal& s = db->messages[0].signals[0];
+    EXPECT_EQ(s.factor, c.read_factor);
+    EXPECT_EQ(s.minimum, c.read_minimum);
+    EXPECT_EQ(s.maximum, c.read_maximum);
+  }
+  const Result<Database> large = parse_dbc("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1" + zeros + ",0) [0|1] \"\" X\n", "t.dbc");
+  ASSERT_FALSE(large);
+  EXPECT_EQ(large.error().message,
+            "t.dbc:2:18: the factor \"1" + std::string(59, '0') + "\"... (401 bytes) is too large");
+}
+
 TEST(DbcReader, NamesMessagesAndSignalsInFull) {
   const Result<Database> db = parse_dbc(
       "BO_ 2364539904 EEC1: 8 X\n SG_ Engine_Requested_Speed_Control_C : 0|2@1+ (1,0) [0|3] \"\" X\n"
