@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -62,13 +63,13 @@ struct Failure {
 
 struct SignalKey {
   std::size_t message;
-  std::string_view name;
+  std::string name;
   bool operator==(const SignalKey&) const = default;
 };
 
 struct SignalKeyHash {
   std::size_t operator()(const SignalKey& key) const {
-    return std::hash<std::string_view>{}(key.name) ^ (key.message * 0x9E3779B97F4A7C15ull);
+    return std::hash<std::string>{}(key.name) ^ (key.message * 0x9E3779B97F4A7C15ull);
   }
 };
 
@@ -339,7 +340,7 @@ class Parser {
       advance();
     }
     Message& m = db_.messages[message_index];
-    const auto [it, added] = signal_index_.emplace(SignalKey{message_index, name}, m.signals.size());
+    const bool added = index_signal(message_index, name);
     // Real databases hold such pairs (a name cut to 32 characters loses what told them apart);
     // both are kept, and comments, attributes and values go to the first.
     if (!added) {
@@ -387,6 +388,43 @@ class Parser {
     advance();
   }
 
+  static constexpr std::size_t kNoMessage = SIZE_MAX;
+
+  // The index of the message of an identifier, or kNoMessage.
+  std::size_t message_at(std::uint32_t id) const {
+    const auto it = message_index_.find(id);
+    return it == message_index_.end() ? kNoMessage : it->second;
+  }
+
+  // Signals by name. Most messages have a few signals; a scan of those took a quarter off the
+  // time of reading the benchmark's large database (97 ms of CPU down to 75) against one hash
+  // table of all signals, whose lookups miss the cache. A message of more signals gets a hash
+  // table, so that many comments on a message of many signals cost no square time.
+  static constexpr std::size_t kScannedSignals = 32;
+
+  Signal* find_signal(std::size_t message, std::string_view name) {
+    std::vector<Signal>& signals = db_.messages[message].signals;
+    if (signals.size() <= kScannedSignals) {
+      for (Signal& s : signals) {
+        if (s.name == name) return &s;
+      }
+      return nullptr;
+    }
+    const auto it = signal_index_.find(SignalKey{message, std::string(name)});
+    return it == signal_index_.end() ? nullptr : &signals[it->second];
+  }
+
+  // Makes the signal about to be added as the message's last findable by name; false when the
+  // message has one of that name already (which stays the one found).
+  bool index_signal(std::size_t message, std::string_view name) {
+    const std::vector<Signal>& signals = db_.messages[message].signals;
+    if (signals.size() < kScannedSignals) return find_signal(message, name) == nullptr;
+    if (signals.size() == kScannedSignals) {
+      for (std::size_t i = 0; i < signals.size(); ++i) signal_index_.emplace(SignalKey{message, signals[i].name}, i);
+    }
+    return signal_index_.emplace(SignalKey{message, std::string(name)}, signals.size()).second;
+  }
+
   // The object a CM_ or BA_ names; nullptr (after a warning) when the file does not define it.
   struct Target {
     ObjectKind kind = ObjectKind::kNetwork;
@@ -416,14 +454,11 @@ class Parser {
       advance();
       const std::uint32_t id = expect_u32("the message identifier");
       t.kind = kind == "BO_" ? ObjectKind::kMessage : ObjectKind::kSignal;
-      const auto it = message_index_.find(id);
-      if (it != message_index_.end()) t.message = &db_.messages[it->second];
+      const std::size_t index = message_at(id);
+      if (index != kNoMessage) t.message = &db_.messages[index];
       if (t.kind == ObjectKind::kSignal) {
         const std::string_view name = expect_word("the signal name");
-        if (t.message) {
-          const auto s = signal_index_.find(SignalKey{it->second, name});
-          if (s != signal_index_.end()) t.signal = &t.message->signals[s->second];
-        }
+        if (t.message) t.signal = find_signal(index, name);
         if (!t.signal) {
           t.missing = true;
           warn(line, std::string(statement) + " names signal " + quoted_value(name) + " of message " +
@@ -562,11 +597,7 @@ class Parser {
     Signal* signal = nullptr;
     const std::uint32_t id = expect_u32("the message identifier");
     const std::string_view name = expect_word("the signal name");
-    const auto it = message_index_.find(id);
-    if (it != message_index_.end()) {
-      const auto s = signal_index_.find(SignalKey{it->second, name});
-      if (s != signal_index_.end()) signal = &db_.messages[it->second].signals[s->second];
-    }
+    if (const std::size_t index = message_at(id); index != kNoMessage) signal = find_signal(index, name);
     std::vector<ValueDescription> list = descriptions();
     if (signal) {
       signal->values = std::move(list);

@@ -15,7 +15,9 @@ namespace brenvale::dbc {
 
 // The largest DBC file read. A database of a whole vehicle with every J1939 parameter group and
 // signal takes a few MB; 32 MiB leaves room for several times that, while the database read
-// from the largest file allowed stays within a few hundred MB.
+// from the largest file allowed stays under half a GB (430 MB measured for the costliest
+// content, 32 MiB of bare message lines; a file of real messages and signals costs about 4
+// times its size).
 inline constexpr std::uint64_t kMaxDbcFileBytes = std::uint64_t{32} << 20;
 
 // The database in `text`; `file` is the name the messages give.

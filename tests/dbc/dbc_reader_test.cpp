@@ -239,6 +239,36 @@ TEST(DbcReader, WarnsAboutWhatItSkips) {
   }
 }
 
+// Comments, attributes and values find their signal by name in a message of a few signals and
+// in one of many alike; of two signals of one name, the first.
+TEST(DbcReader, FindsSignalsByNameInMessagesSmallAndLarge) {
+  for (const int count : {3, 31, 32, 33, 40}) {
+    SCOPED_TRACE(count);
+    std::string text = "BO_ 1 A: 8 X\n";
+    for (int i = 0; i < count; ++i) text += " SG_ S" + std::to_string(i) + " : 0|1@1+ (1,0) [0|1] \"\" X\n";
+    text += " SG_ S1 : 1|1@1+ (1,0) [0|1] \"\" X\n";
+    const std::string last = "S" + std::to_string(count - 1);
+    text += "CM_ SG_ 1 S1 \"first\";\nCM_ SG_ 1 " + last + " \"last\";\nVAL_ 1 " + last + " 1 \"on\";\n";
+    text += "BA_DEF_ SG_ \"SPN\" INT 0 524287;\nBA_ \"SPN\" SG_ 1 S1 91;\nCM_ SG_ 1 S" + std::to_string(count) + " \"none\";\n";
+    const Result<Database> db = parse_dbc(text, "t.dbc");
+    ASSERT_TRUE(db) << db.error().message;
+    const std::vector<Signal>& signals = db->messages[0].signals;
+    ASSERT_EQ(signals.size(), static_cast<std::size_t>(count + 1));
+    EXPECT_EQ(signals[1].comment, "first");
+    EXPECT_EQ(signals[1].attributes.size(), 1u);
+    EXPECT_EQ(signals[count - 1].comment, "last");
+    EXPECT_EQ(signals[count - 1].values.size(), 1u);
+    EXPECT_EQ(signals[count].comment, "");
+    EXPECT_TRUE(signals[count].attributes.empty());
+    EXPECT_EQ(db->warnings,
+              (std::vector<std::string>{
+                  "t.dbc:" + std::to_string(count + 2) + ": message \"A\" has a second signal named \"S1\"; comments, "
+                  "attributes and values that name it go to the first",
+                  "t.dbc:" + std::to_string(count + 8) + ": CM_ names signal \"S" + std::to_string(count) +
+                      "\" of message 1, which the file does not define; skipped"}));
+  }
+}
+
 TEST(DbcReader, CountsTheWarningsBeyondItsBound) {
   std::string text;
   for (int i = 0; i < 1000; ++i) text += "SIG_GROUP_ 1 G 1 : S;\n";
