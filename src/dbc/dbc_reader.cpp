@@ -1,10 +1,10 @@
 #include "dbc/dbc_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdint>
-#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <unordered_map>
