@@ -3,7 +3,8 @@
 
 Each target starts from a seed corpus made from the test fixtures (fuzz/seeds below) and the
 inputs kept in fuzz/corpus/<target> (seeds written by hand and every input that once found a
-fault). New inputs go to <build>/fuzz/work/<target>, crash inputs to <build>/fuzz/artifacts.
+fault), with the words of fuzz/<target>.dict where there is one. New inputs go to
+<build>/fuzz/work/<target>, crash inputs to <build>/fuzz/artifacts.
 
   fuzz.py --build build/fuzz --runs 3000 [target ...]             short smoke run
   fuzz.py --build build/fuzz --seconds 60 [target ...]            run each for a set time
@@ -92,6 +93,7 @@ SEEDS = {
     "pasted_cells": lambda: [],
     "candump_log": plain("j1939.log", "canopen.log"),
     "report": chosen(TABLE_FILES),
+    "dbc": lambda: [(p, b"") for p in fixtures("*.dbc")],
 }
 
 
@@ -125,6 +127,10 @@ def run_target(build, target, runs, seconds, fresh, max_runs=None):
 
     args = [binary, "-artifact_prefix=" + artifacts, "-timeout=10", "-rss_limit_mb=2048",
             "-print_final_stats=1"]
+    # The words of a format the fuzzer would take long to guess, where the target has them.
+    dictionary = os.path.join(ROOT, "fuzz", target + ".dict")
+    if os.path.exists(dictionary):
+        args.append("-dict=" + dictionary)
     if runs is not None:
         args += ["-runs=%d" % runs, "-seed=1"]
     else:
