@@ -109,7 +109,6 @@ TFBoot::TFBoot(AppState& state, QWidget* parent) : QDialog(parent), state_(state
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
-  ui::fix_size_centered(this, kClientWidth, kTitleHeight + kIpHeight + kOptionsHeight + kButtonHeight);
   Set_Lang();
 }
 
@@ -132,6 +131,7 @@ void TFBoot::Set_Lang() {
   Btn_Cancel->setToolTip(ui::qs(cat.get(814)));
   Btn_Update->setText(ui::qs(cat.get(800)));
   Btn_Update->setToolTip(ui::qs(cat.get(815)));
+  ui::fit_size_centered(this, kClientWidth, kTitleHeight + kIpHeight + kOptionsHeight + kButtonHeight);
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
