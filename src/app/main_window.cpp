@@ -234,7 +234,7 @@ void TFMain::Create_EDS() {
 bool TFMain::Update_Device() {
   const Result<UpdatePath> compiled = compile_and_write(compiler_, state_.active.files(), compile_clock());
   if (!compiled) {
-    ui::error_box(this, ui::qs(compiled.error().message));
+    ui::error_box(this, ui::qs(compile_error_text(state_.catalogue, compiled.error())));
     return false;
   }
   if (show_update_window_) show_update_window_();

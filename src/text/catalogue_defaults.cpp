@@ -359,6 +359,21 @@ constexpr DefaultText kDefaults[] = {
     {1183, "Error CANopen!! NodeGuard Send Time must be between 1 and 60000 ms"},
     {1184, "Error CANopen!! SDO Client TimeOut must be between 0 and 100000"},
     {1230, "libcurl.so.4 not found"},
+    {1255, "The master firmware is missing:"},
+    {1256, "The updater program is missing:"},
+    {1257, "The configuration image is missing:"},
+    {1258, "The flashing program is missing:"},
+    {1259, "No answer from the device at the address:"},
+    {1260, "Started the updater:"},
+    {1261, "With the parameter file:"},
+    {1262, "The program could not be started:"},
+    {1263, "The updater is still running; the configurator no longer waits for it."},
+    {1264, "The updater has ended."},
+    {1265, "Started the flashing program:"},
+    {1266, "With the firmware file:"},
+    {1267, "On the port:"},
+    {1268, "{table}, row {row}, column \"{column}\": no value is chosen."},
+    {1269, "The update stopped."},
 };
 }  // namespace
 
