@@ -6,19 +6,17 @@
 #include <QApplication>
 #include <QCommandLineParser>
 
+#include "app/application.h"
 #include "app/main_window.h"
 #include "app/window_set.h"
 #include "state/app_state.h"
-#include "state/product.h"
 
 int main(int argc, char** argv) {
   // A write beyond the file size limit must fail like a full disk, so that the output is left
   // as it was and the user gets a message; the default action would end the process mid-write.
   std::signal(SIGXFSZ, SIG_IGN);
   QApplication app(argc, argv);
-  QApplication::setApplicationName("Brenvale");
-  QApplication::setApplicationDisplayName(QString::fromUtf8(brenvale::kProductCode));
-  QApplication::setApplicationVersion(QString::fromUtf8(brenvale::kVersion));
+  brenvale::name_application();
 
   QCommandLineParser parser;
   parser.setApplicationDescription("Configurator of the Talvik J1939 / CANopen converter");

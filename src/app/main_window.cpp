@@ -252,7 +252,7 @@ bool TFMain::Create_Report() {
 bool TFMain::Update_Device() {
   const Result<UpdatePath> compiled = compile_and_write(compiler_, state_.active.files(), compile_clock());
   if (!compiled) {
-    ui::error_box(this, ui::qs(compiled.error().message));
+    ui::error_box(this, ui::qs(compile_error_text(state_.catalogue, compiled.error())));
     return false;
   }
   // The compile has decided the update path; the update window follows it.

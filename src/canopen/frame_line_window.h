@@ -32,6 +32,8 @@ struct ButtonPanel {
   QPushButton* cancel;
 };
 ButtonPanel add_button_panel(QWidget* window, int width, int height);
+// Puts the panel of add_button_panel along the bottom of a window of that size.
+void place_button_panel(QWidget* panel, int width, int height);
 
 // A fixed drop-down list "0" ... "count - 1".
 QComboBox* make_number_list(QWidget* parent, const char* name, int count);

@@ -1,5 +1,7 @@
 #include "canopen/sdo_client_window.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -66,29 +68,16 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, QWidget* parent)
   setModal(true);
 
   P_Title = new ui::TitlePanel(this);
-  P_Title->setGeometry(0, 0, kWidth, 69);
-
-  for (std::size_t c = 0; c < column_titles_.size(); ++c) {
-    column_titles_[c] = ui::named<QLabel>(this, kColumns[c].name);
-    column_titles_[c]->setGeometry(kColumns[c].left, kHeaderTop, kColumns[c].width, 18);
-  }
-
+  for (std::size_t c = 0; c < column_titles_.size(); ++c) column_titles_[c] = ui::named<QLabel>(this, kColumns[c].name);
   for (std::size_t i = 0; i < lines_.size(); ++i) {
     const LineNames& names = kLines[i];
-    const int top = kFirstLineTop + static_cast<int>(i) * kLineStep;
     row_titles_[i] = ui::named<QLabel>(this, names.title);
-    row_titles_[i]->setGeometry(kTitleLeft, top, kTitleWidth, kLineHeight);
-
     FrameLineControls& line = lines_[i];
-    if (names.priority) {
-      line.priority = make_number_list(this, names.priority, kPriorityChoices);
-      line.priority->setGeometry(kColumns[0].left, top, kColumns[0].width, kLineHeight);
-    }
+    if (names.priority) line.priority = make_number_list(this, names.priority, kPriorityChoices);
     line.data_page = make_number_list(this, names.data_page, kSdoDataPageChoices);
-    line.data_page->setGeometry(kColumns[1].left, top, kColumns[1].width, kLineHeight);
-    line.pgn = ui::named<QLineEdit>(this, names.pgn, {kColumns[2].left, top, kColumns[2].width, kLineHeight});
-    line.sa = ui::named<QLineEdit>(this, names.sa, {kColumns[3].left, top, kColumns[3].width, kLineHeight});
-    line.mnemonic = ui::named<QLineEdit>(this, names.mnemonic, {kColumns[4].left, top, kColumns[4].width, kLineHeight});
+    line.pgn = ui::named<QLineEdit>(this, names.pgn);
+    line.sa = ui::named<QLineEdit>(this, names.sa);
+    line.mnemonic = ui::named<QLineEdit>(this, names.mnemonic);
   }
 
   const ButtonPanel buttons = add_button_panel(this, kWidth, kHeight);
@@ -97,8 +86,32 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, QWidget* parent)
   connect(Btn_OK, &QPushButton::clicked, this, &TFDefine_Client_SDO::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &TFDefine_Client_SDO::Btn_CancelClick);
 
-  ui::fix_size_centered(this, kWidth, kHeight);
   Set_Lang();
+}
+
+void TFDefine_Client_SDO::place_controls() {
+  int title_width = kTitleWidth;
+  for (const QLabel* title : row_titles_) {
+    title_width = std::max(title_width, title->fontMetrics().horizontalAdvance(title->text()) + 2 * title->margin() + 4);
+  }
+  const int shift = title_width - kTitleWidth;
+  const int width = kWidth + shift;
+  P_Title->setGeometry(0, 0, width, 69);
+  for (std::size_t c = 0; c < column_titles_.size(); ++c) {
+    column_titles_[c]->setGeometry(kColumns[c].left + shift, kHeaderTop, kColumns[c].width, 18);
+  }
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    const int top = kFirstLineTop + static_cast<int>(i) * kLineStep;
+    row_titles_[i]->setGeometry(kTitleLeft, top, title_width, kLineHeight);
+    const FrameLineControls& line = lines_[i];
+    if (line.priority) line.priority->setGeometry(kColumns[0].left + shift, top, kColumns[0].width, kLineHeight);
+    line.data_page->setGeometry(kColumns[1].left + shift, top, kColumns[1].width, kLineHeight);
+    line.pgn->setGeometry(kColumns[2].left + shift, top, kColumns[2].width, kLineHeight);
+    line.sa->setGeometry(kColumns[3].left + shift, top, kColumns[3].width, kLineHeight);
+    line.mnemonic->setGeometry(kColumns[4].left + shift, top, kColumns[4].width, kLineHeight);
+  }
+  place_button_panel(Btn_OK->parentWidget(), width, kHeight);
+  if (size() != QSize(width, kHeight)) ui::fix_size_centered(this, width, kHeight);
 }
 
 void TFDefine_Client_SDO::Set_Lang() {
@@ -110,6 +123,7 @@ void TFDefine_Client_SDO::Set_Lang() {
   }
   Btn_OK->setText(ui::qs(catalogue_.get(391)));
   Btn_Cancel->setText(ui::qs(catalogue_.get(392)));
+  place_controls();
 }
 
 bool TFDefine_Client_SDO::FormShow() {

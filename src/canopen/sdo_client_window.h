@@ -48,6 +48,10 @@ class TFDefine_Client_SDO : public QDialog, public ui::Captioned {
   const ActiveConfiguration& active_;
   SdoClientTable shown_;  // as the controls showed it when the window opened
 
+  // Places the controls: the row titles as wide as the widest one needs, at least their default
+  // width, and the columns and the window moved and widened by as much.
+  void place_controls();
+
   ui::TitlePanel* P_Title;
   std::array<QLabel*, kSdoClientFrameCount> row_titles_{};
   std::array<QLabel*, 5> column_titles_{};

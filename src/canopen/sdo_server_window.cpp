@@ -33,6 +33,9 @@ void fill(QComboBox* box, const std::vector<std::string>& entries) {
   box->setCurrentIndex(0);
 }
 
+constexpr int kWidth = 629;
+constexpr int kHeight = 572;
+
 // A stored code that the chooser does not offer shows its first entry.
 void choose(QComboBox* box, int code) { box->setCurrentIndex(code >= 0 && code < box->count() ? code : 0); }
 
@@ -144,7 +147,6 @@ SdoServerWindow::SdoServerWindow(AppState& state, QWidget* parent, SdoVariant va
   connect(Btn_Cancel, &QPushButton::clicked, this, &SdoServerWindow::reject);
 
   ui::add_undo_keys(this, undo_stack_);
-  ui::fix_size_centered(this, 629, 572);
   refresh();
   Set_Lang();
 }
@@ -172,6 +174,7 @@ void SdoServerWindow::Set_Lang() {
   Btn_Paste->setText(text(t.paste));
   Btn_OK->setText(text(t.ok));
   Btn_Cancel->setText(text(t.cancel));
+  ui::fit_size_centered(this, kWidth, kHeight);
 }
 
 int SdoServerWindow::open_modal() {
@@ -205,6 +208,8 @@ void SdoServerWindow::refresh() {
     for (const TJ1939_Frame& frame : table_.frames()) LB_J1939_Frames->addItem(ui::qs(sdo_frame_line(frame)));
     LB_J1939_Frames->setCurrentRow(-1);
   }
+  ui::fit_list_width(LB_J1939_Frames);
+  ui::fit_size_centered(this, kWidth, kHeight);
   {
     const QSignalBlocker block(LB_SDOs);
     LB_SDOs->clear();

@@ -51,6 +51,10 @@ struct StrictFailure {
 
 // A value that cannot be converted: collected when the pass gathers every such value (it then
 // counts as 0), else the end of the step.
+// The frame column of the PDO windows, named by the window's title and the column's header.
+const TableCell kTpdoFrameCell{500, 0, 506, {}};
+const TableCell kRpdoFrameCell{433, 0, 439, {}};
+
 std::int32_t refuse(Error error, std::vector<Error>* collected) {
   if (collected == nullptr) throw StrictFailure{std::move(error)};
   collected->push_back(std::move(error));
@@ -64,11 +68,16 @@ class RowReader {
       : file_(file), row_(row), index_(index), collected_(collected) {}
 
   std::int32_t strict(const char* name) const { return strict(name, {}); }
-  // The same, saying `missing_reason` (after "<file>: row <n>: ") when the row has no such value.
-  std::int32_t strict(const char* name, std::string_view missing_reason) const {
+  // The same, saying `missing_reason` (after "<file>: row <n>: ") when the row has no such value,
+  // and naming the cell in the words of `window` (its title and the column's header).
+  std::int32_t strict(const char* name, std::string_view missing_reason, const TableCell& window = {}) const {
     const char* text = row_.find(name);
     if (!text && !missing_reason.empty()) {
-      return refuse(Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + std::string(missing_reason)},
+      std::optional<TableCell> cell;
+      if (window.table_title != 0) {
+        cell = TableCell{window.table_title, static_cast<int>(index_ + 1), window.column_header, file_.string()};
+      }
+      return refuse(Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + std::string(missing_reason), cell},
                     collected_);
     }
     if (!text) return refuse(missing_attribute(file_, static_cast<int>(index_ + 1), name), collected_);
@@ -143,8 +152,8 @@ class BankPass {
         case Table::kTransmitFrames: transmit_words(); break;
         case Table::kSdoRead: sdo_rows(Table::kSdoRead, bank1_, L::kSdoReadRows, false); break;
         case Table::kSdoWrite: sdo_rows(Table::kSdoWrite, bank2_, L::kSdoWriteRows, true); break;
-        case Table::kReceivePdos: pdo_rows(Table::kReceivePdos, L::kRpdoRows); break;
-        case Table::kTransmitPdos: pdo_rows(Table::kTransmitPdos, L::kTpdoRows); break;
+        case Table::kReceivePdos: pdo_rows(Table::kReceivePdos, L::kRpdoRows, kRpdoFrameCell); break;
+        case Table::kTransmitPdos: pdo_rows(Table::kTransmitPdos, L::kTpdoRows, kTpdoFrameCell); break;
         case Table::kNodeGuard:
           fill_bytes(bank1_, L::kNodeGuardRows.offset, L::kNodeGuardFrameWords.limit - L::kNodeGuardRows.offset, L::kUnwrittenByte);
           node_guard_rows();
@@ -262,7 +271,7 @@ class BankPass {
   //   2  u8   dimension, unconverted
   //   3  u8   frame number (Frame_J1939, 1-based)
   //   4  u8   start byte (Offset; 1 when it cannot be read)
-  void pdo_rows(Table table, const L::BankRegion& region) {
+  void pdo_rows(Table table, const L::BankRegion& region, const TableCell& frame_cell) {
     const std::filesystem::path& file = *path_;
     const std::vector<pugi::xml_node> rows = this->rows();
     const std::size_t held = take(table, rows.size());
@@ -273,7 +282,7 @@ class BankPass {
       // The PDO windows leave the attribute out when no frame is chosen.
       static const std::string kNoFrame =
           std::string("no J1939 frame is chosen (the row has no attribute ") + schema::kFrameJ1939 + ")";
-      const std::int32_t frame = row.strict(schema::kFrameJ1939, kNoFrame);
+      const std::int32_t frame = row.strict(schema::kFrameJ1939, kNoFrame, frame_cell);
       const std::int32_t start = row.lenient(schema::kOffset, 1);
       if (i >= held) continue;
       const std::size_t at = region.row(i);

@@ -199,3 +199,26 @@ Result<UpdatePath> compile_and_write(Compiler& compiler, const ConfigFiles& file
 }
 
 }  // namespace brenvale
+
+namespace brenvale {
+
+namespace {
+
+void replace_all(std::string& text, std::string_view key, const std::string& value) {
+  for (std::size_t at = text.find(key); at != std::string::npos; at = text.find(key, at + value.size())) {
+    text.replace(at, key.size(), value);
+  }
+}
+
+}  // namespace
+
+std::string compile_error_text(const Catalogue& catalogue, const Error& error) {
+  if (!error.cell) return error.message;
+  std::string text = catalogue.get(1268);
+  replace_all(text, "{table}", catalogue.get(error.cell->table_title));
+  replace_all(text, "{row}", std::to_string(error.cell->row));
+  replace_all(text, "{column}", catalogue.get(error.cell->column_header));
+  return text + "\n" + error.cell->file;
+}
+
+}  // namespace brenvale

@@ -18,6 +18,7 @@
 #include "compiler/layout.h"
 #include "project/project_store.h"
 #include "project/result.h"
+#include "text/catalogue.h"
 
 namespace brenvale {
 
@@ -84,5 +85,10 @@ Status write_bank_files(const Compiler& compiler, const std::filesystem::path& b
 // The Update Device step up to the update: compile, write the seven files, then the update-path
 // test. An error stops the step before any update window opens.
 Result<UpdatePath> compile_and_write(Compiler& compiler, const ConfigFiles& files, const Clock& clock);
+
+// A compile error as the user reads it: a cell left empty is named by its window's title, its
+// row and its column's header (catalogue 1268), then its file on a line of its own; any other
+// error by its message.
+std::string compile_error_text(const Catalogue& catalogue, const Error& error);
 
 }  // namespace brenvale

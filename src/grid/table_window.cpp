@@ -1,5 +1,7 @@
 #include "grid/table_window.h"
 
+#include <algorithm>
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -38,7 +40,7 @@ QPushButton* add_button(QWidget* parent, QHBoxLayout* row, const char* name) {
 }  // namespace
 
 TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Captions captions, int width, int height)
-    : QDialog(parent), state_(state), captions_(captions) {
+    : QDialog(parent), state_(state), captions_(captions), default_width_(width), default_height_(height) {
   setObjectName(name);
   P_Title = new ui::TitlePanel(this);
   sga = new ui::ColumnGrid(this);
@@ -90,6 +92,13 @@ void TableWindow::Set_Lang() {
   Btn_Cancel->setText(ui::qs(cat.get(captions_.cancel)));
   Btn_DelRow->setText(ui::qs(cat.get(captions_.delete_row)));
   Btn_InsRow->setText(ui::qs(cat.get(captions_.insert_row)));
+  fit_to_grid();
+}
+
+void TableWindow::fit_to_grid() {
+  const int width = std::max(default_width_, sga->full_width());
+  if (width == this->width()) return;
+  ui::fix_size_centered(this, width, default_height_);
 }
 
 QStringList TableWindow::list_choices(int column) const {

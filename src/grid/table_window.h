@@ -69,8 +69,12 @@ class TableWindow : public QDialog, public ui::Captioned {
  private:
   void read_grid();
   void show_rows_from(int row);
+  // Widens the window beyond its default width when the grid needs it to show every column.
+  void fit_to_grid();
 
   Captions captions_;
+  int default_width_;
+  int default_height_;
   ui::TitlePanel* P_Title;
   ui::ColumnGrid* sga;
   QPushButton* Btn_OK;

@@ -2,6 +2,7 @@
 // (a window or the command line) decides how to show the reason; the core never shows it.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <variant>
@@ -9,8 +10,23 @@
 
 namespace brenvale {
 
+// A table cell that the user left empty, in the words of the table's window: the catalogue
+// indices of the window's title and of the column's header, the row counted from 1, and the
+// table's file.
+struct TableCell {
+  int table_title = 0;
+  int row = 0;
+  int column_header = 0;
+  std::string file;
+};
+
 struct Error {
+  Error() = default;
+  Error(std::string text, std::optional<TableCell> where = std::nullopt)
+      : message(std::move(text)), cell(where) {}
+
   std::string message;
+  std::optional<TableCell> cell;  // set when the reason is such a cell
 };
 
 template <typename T>

@@ -1,5 +1,6 @@
 #include "settings/par_gen_window.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -105,13 +107,9 @@ TFParGen2::TFParGen2(AppState& state, QWidget* parent)
   CPG->viewport()->installEventFilter(this);
   for (QWidget* child : group_->findChildren<QWidget*>()) child->installEventFilter(this);
 
-  // Only the height follows the user; the rows are laid out for this width.
-  setMinimumSize(kClientWidth, 200);
-  setMaximumWidth(kClientWidth);
   resize(kClientWidth, kClientHeight);
-  ui::center_on_screen(this);
-
   Set_Lang();
+  ui::center_on_screen(this);
   write_controls(SettingsRecord{});
   Aggiorna_Layout();
 }
@@ -265,6 +263,55 @@ void TFParGen2::build_rows() {
   ui::move_on_dot(this, {ethernet_edits_.begin(), ethernet_edits_.end()});
 }
 
+// Captions left of a control that need more room than the default column push the controls to
+// the right; captions that span the row widen it. The window's width follows the rows.
+void TFParGen2::fit_rows() {
+  auto base = [&](QWidget* w) {
+    if (!w->property("base_geometry").isValid()) w->setProperty("base_geometry", w->geometry());
+    return w->property("base_geometry").toRect();
+  };
+  auto needed = [](QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->fontMetrics().horizontalAdvance(label->text());
+    if (auto* check = qobject_cast<QCheckBox*>(w)) {
+      const QStyle* style = check->style();
+      return style->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, check) +
+             style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, check) +
+             check->fontMetrics().horizontalAdvance(check->text());
+    }
+    return 0;
+  };
+  int control_left = kControlLeft;
+  int row_width = kRowWidth;
+  for (QWidget* row : rows_) {
+    for (QWidget* w : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect at_start = base(w);
+      if (at_start.left() >= kControlLeft) continue;
+      if (at_start.right() < kControlLeft) control_left = std::max(control_left, at_start.left() + needed(w) + 4);
+      else row_width = std::max(row_width, at_start.left() + needed(w));
+    }
+  }
+  const int shift = control_left - kControlLeft;
+  row_width = std::max(row_width, kRowWidth + shift);
+  for (QWidget* row : rows_) {
+    row->setFixedSize(row_width, kRowHeight);
+    for (QWidget* w : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect at_start = base(w);
+      if (at_start.left() >= kControlLeft) {
+        w->setGeometry(at_start.translated(shift, 0));
+      } else if (at_start.right() < kControlLeft) {
+        w->setGeometry(at_start.adjusted(0, 0, shift, 0));
+      } else {
+        w->setGeometry(at_start.adjusted(0, 0, row_width - kRowWidth, 0));
+      }
+    }
+  }
+  // Only the height follows the user; the rows are laid out for this width.
+  const int width = kClientWidth + row_width - kRowWidth;
+  setMinimumSize(width, 200);
+  setMaximumWidth(width);
+  if (this->width() != width) resize(width, height());
+}
+
 void TFParGen2::Set_Lang() {
   const Catalogue& cat = catalogue_;
   auto text = [&cat](int index) { return ui::qs(cat.get(index)); };
@@ -329,6 +376,7 @@ void TFParGen2::Set_Lang() {
   for (int index = 0; index < 12; ++index) {
     ethernet_edits_[static_cast<std::size_t>(index)]->setToolTip(text(first_hint[index / 4] + index % 4));
   }
+  fit_rows();
 }
 
 SettingsRecord TFParGen2::read_controls() const {

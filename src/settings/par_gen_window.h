@@ -65,6 +65,7 @@ class TFParGen2 : public QDialog, public ui::Captioned {
   };
 
   QWidget* add_row(SettingsRow row);
+  void fit_rows();
   QLabel* add_label(QWidget* row, const char* name, int left, int width);
   QLineEdit* add_edit(QWidget* row, const char* name, Setting setting, int left, int width);
   QCheckBox* add_check(QWidget* row, const char* name, Setting setting, int left, int width);

@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QScrollBar>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QUndoStack>
 
@@ -77,6 +79,7 @@ ColumnGrid::ColumnGrid(QWidget* parent) : QTableWidget(parent), undo_stack_(new 
 void ColumnGrid::set_layout(int rows, int number_width, const std::vector<GridColumn>& columns) {
   updating_ = true;
   columns_ = columns;
+  number_width_ = number_width;
   clear();
   setRowCount(rows);
   setColumnCount(static_cast<int>(columns.size()) + 1);
@@ -107,6 +110,27 @@ void ColumnGrid::set_headers(const QString& number_header, const QStringList& he
   QStringList all = {number_header};
   all += headers;
   setHorizontalHeaderLabels(all);
+  fit_headers();
+}
+
+void ColumnGrid::fit_headers() {
+  const QHeaderView* header = horizontalHeader();
+  const QFontMetrics metrics(header->font());
+  const int margin = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+  for (int c = 0; c < columnCount(); ++c) {
+    const QTableWidgetItem* title = horizontalHeaderItem(c);
+    const int given = c == 0 ? number_width_ : columns_.at(static_cast<std::size_t>(c - 1)).width;
+    const int needed = title ? metrics.horizontalAdvance(title->text()) + margin : 0;
+    setColumnWidth(c, std::max(given, needed));
+  }
+}
+
+int ColumnGrid::full_width() const {
+  int width = 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < columnCount(); ++c) {
+    if (!isColumnHidden(c)) width += columnWidth(c);
+  }
+  return width;
 }
 
 void ColumnGrid::set_column_shown(int column, bool shown) { setColumnHidden(column + 1, !shown); }

@@ -42,8 +42,12 @@ class ColumnGrid : public QTableWidget {
 
   // Rebuilds the grid with `rows` empty rows numbered 1 … rows and the given data columns.
   void set_layout(int rows, int number_width, const std::vector<GridColumn>& columns);
-  // Header texts: the row-number column's, then one per data column.
+  // Header texts: the row-number column's, then one per data column. A column whose header
+  // does not fit its width is widened to fit it; none becomes narrower than its given width.
   void set_headers(const QString& number_header, const QStringList& headers);
+  // The width that shows every shown column side by side: the columns, the frame and the
+  // vertical scroll bar, so that no column hides behind a sideways scroll bar.
+  int full_width() const;
   void set_column_shown(int column, bool shown);
   bool column_shown(int column) const;
   void set_choices(int column, const QStringList& choices);
@@ -97,7 +101,10 @@ class ColumnGrid : public QTableWidget {
   using CellTexts = std::vector<std::pair<int, QString>>;
   void show_texts(const CellTexts& cells);
 
+  void fit_headers();
+
   std::vector<GridColumn> columns_;
+  int number_width_ = 0;
   bool updating_ = false;
   QUndoStack* undo_stack_;
 };

@@ -19,6 +19,7 @@
 #include "update/icmp_pinger.h"
 #include "update/ip_split.h"
 #include "update/program_runner.h"
+#include "update/update_feedback.h"
 
 namespace brenvale {
 
@@ -109,7 +110,6 @@ TFBoot::TFBoot(AppState& state, QWidget* parent) : QDialog(parent), state_(state
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(Btn_Update, &QPushButton::clicked, this, &TFBoot::Btn_UpdateClick);
 
-  ui::fix_size_centered(this, kClientWidth, kTitleHeight + kIpHeight + kOptionsHeight + kButtonHeight);
   Set_Lang();
 }
 
@@ -132,6 +132,7 @@ void TFBoot::Set_Lang() {
   Btn_Cancel->setToolTip(ui::qs(cat.get(814)));
   Btn_Update->setText(ui::qs(cat.get(800)));
   Btn_Update->setToolTip(ui::qs(cat.get(815)));
+  ui::fit_size_centered(this, kClientWidth, kTitleHeight + kIpHeight + kOptionsHeight + kButtonHeight);
 }
 
 void TFBoot::showEvent(QShowEvent* event) {
@@ -162,23 +163,32 @@ bool TFBoot::Ping() {
 void TFBoot::Btn_UpdateClick() {
   // The window stays responsive while it pings; a second click must not start a second update.
   if (!Btn_Update->isEnabled()) return;
+  const Catalogue& cat = state_.catalogue;
+  const auto option = static_cast<UpdateOption>(std::max(0, CB_Update_Options->currentIndex()));
+  // Without the files to send or the program to send them, asking the device is pointless.
+  const Feedback missing = missing_for_ethernet_update(state_.folders, state_.active.folder(), option);
+  if (!missing.empty()) {
+    ui::error_box(this, ui::qs(feedback_text(cat, missing)));
+    return;
+  }
   Btn_Update->setEnabled(false);
   const bool found = Ping();
   Btn_Update->setEnabled(true);
   // Closed while it pinged: the user no longer wants the update.
   if (!isVisible()) return;
   if (!found) {
+    const std::string where = feedback_text(cat, no_answer(address_text()));
     if (ping_res == static_cast<int>(PingResult::kNoReply)) {
-      ui::warning_box(this, ui::qs(state_.catalogue.get(816)));
+      ui::warning_box(this, ui::qs(cat.get(816) + "\n" + where));
     } else {
-      ui::error_box(this, ui::qs(state_.catalogue.get(817)));
+      ui::error_box(this, ui::qs(cat.get(817) + "\n" + where));
     }
     return;
   }
 
   EthernetUpdateRequest request;
   request.ip_address = address_text();
-  request.option = static_cast<UpdateOption>(std::max(0, CB_Update_Options->currentIndex()));
+  request.option = option;
   request.read_back = CB_Update_Option_Read_Back->isChecked();
   request.master_folder = state_.folders.master();
   request.configuration_folder = state_.active.folder();
@@ -187,7 +197,13 @@ void TFBoot::Btn_UpdateClick() {
     ui::error_box(this, ui::qs(written.error().message));
     return;
   }
-  start_program_and_wait(state_.folders.ethernet_updater(), {}, ShowState::kNormal, wait_limit_);
+  const ProgramRun run = start_program_and_wait(state_.folders.ethernet_updater(), {}, ShowState::kNormal, wait_limit_);
+  const QString outcome = ui::qs(feedback_text(cat, updater_outcome(state_.folders, run.end)));
+  if (run.end == ProgramEnd::kNotStarted) {
+    ui::error_box(this, outcome);
+  } else {
+    ui::message_box(this, outcome);
+  }
 }
 
 }  // namespace brenvale

@@ -14,6 +14,7 @@
 #include "ui/message_box.h"
 #include "ui/named.h"
 #include "update/program_runner.h"
+#include "update/update_feedback.h"
 
 namespace brenvale {
 
@@ -105,8 +106,11 @@ void TFModifyFileSx::showEvent(QShowEvent* event) {
   std::error_code ec;
   NomeDirBin.clear();
   if (!folder.empty() && std::filesystem::is_directory(folder / "bin", ec)) NomeDirBin = folder / "bin";
-  if (!std::filesystem::is_regular_file(state_.folders.master() / kMasterFirmwareName, ec)) {
-    ui::error_box(this, QString("Error file ") + kMasterFirmwareName + " not found");
+  const std::filesystem::path master = state_.folders.master() / kMasterFirmwareName;
+  if (!std::filesystem::is_regular_file(master, ec)) {
+    const Feedback where = {{feedback::kMasterMissing, master.string()}, {feedback::kUpdateStopped, {}}};
+    ui::error_box(this, QString("Error file ") + kMasterFirmwareName + " not found\n" +
+                            ui::qs(feedback_text(state_.catalogue, where)));
     return;
   }
   NomeDirSxNew = folder;
@@ -154,14 +158,19 @@ void TFModifyFileSx::Flash() {
     ui::message_box(this, "File *.Sx Not Found,Abort Procedure");
     return;
   }
-  const std::filesystem::path flash_writer = state_.folders.flash_writer();
-  if (!std::filesystem::exists(flash_writer, ec)) {
-    ui::message_box(this, "FlashWrite.exe Not Found, Procedure Aborted");
+  const Catalogue& cat = state_.catalogue;
+  if (const Feedback missing = missing_flash_writer(state_.folders); !missing.empty()) {
+    ui::message_box(this, "FlashWrite.exe Not Found, Procedure Aborted\n" + ui::qs(feedback_text(cat, missing)));
     return;
   }
   const std::string parameters = quote_parameter(output.string()) + " " + std::to_string(cbport->currentIndex());
-  if (!start_program(flash_writer, split_parameters(parameters))) {
-    ui::message_box(this, "FlashWrite.exe Not Started, Procedure Aborted");
+  const bool started = start_program(state_.folders.flash_writer(), split_parameters(parameters));
+  const QString outcome =
+      ui::qs(feedback_text(cat, flash_writer_outcome(state_.folders, started, output, ui::us(cbport->currentText()))));
+  if (started) {
+    ui::message_box(this, outcome);
+  } else {
+    ui::message_box(this, "FlashWrite.exe Not Started, Procedure Aborted\n" + outcome);
   }
 }
 

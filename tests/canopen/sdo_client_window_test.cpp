@@ -119,6 +119,21 @@ class SdoClientWindowTest : public QObject {
     QCOMPARE(again.findChild<QLineEdit*>("E_Mnemonic_Res_Write")->text(), QString("answer <w>"));
   }
 
+  // A mnemonic longer than its field shows its beginning, where the user starts reading.
+  void longTextsShowTheirBeginning() {
+    const std::string long_name = "Engine retarder torque request from the cab controller";
+    write_text(file(), "<J1939_Frames_SDOClient>"
+                       "<row Priority=\"0\" DataPage=\"0\" PGN=\"0x0001\" SA=\"0x01\" Mnemonic=\"" + long_name + "\"/>"
+                       "</J1939_Frames_SDOClient>");
+    QVERIFY(window_->FormShow());
+    window_->show();
+    QLineEdit* mnemonic = edit("E_Mnemonic_", 0);
+    QCOMPARE(mnemonic->text(), QString::fromStdString(long_name));
+    QVERIFY(mnemonic->fontMetrics().horizontalAdvance(mnemonic->text()) > mnemonic->width());
+    QCOMPARE(mnemonic->cursorPosition(), 0);
+    window_->hide();
+  }
+
   void numberOutsideItsListShowsNoChoiceAndSavesMinusOne() {
     write_text(file(),
                "<J1939_Frames_SDOClient>"

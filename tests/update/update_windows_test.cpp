@@ -85,6 +85,9 @@ class UpdateWindowsTest : public QObject {
     state_ = std::make_unique<AppState>(AppFolders{dir_->path()});
     std::filesystem::create_directories(dir_->path() / "MASTER");
     std::filesystem::create_directories(dir_->path() / "PROJECTS" / "Line4" / "bin");
+    // What the Ethernet updater sends: the firmware from MASTER and the compiled image.
+    write_text(dir_->path() / "MASTER" / "SimTalvikK.sim", "firmware");
+    write_text(dir_->path() / "PROJECTS" / "Line4" / "bin" / "bank.bin", "image");
     state_->active.activate("Line4");
   }
   void cleanup() {
@@ -158,7 +161,12 @@ class UpdateWindowsTest : public QObject {
     boot.show();
     BoxRecorder boxes;
     click(&boot, "Btn_Update");
-    QVERIFY(boxes.boxes.empty());
+    QCOMPARE(boxes.boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kMessage);
+    QCOMPARE(boxes.last(), QString::fromStdString("Started the updater: " + (dir_->path() / "Ethernet_Update.exe").string() +
+                                                  "\nWith the parameter file: " +
+                                                  (dir_->path() / "Ethernet_Update.xml").string() +
+                                                  "\nThe updater has ended."));
     QCOMPARE(boot.ping_res, 1);
     const std::string seen = read_text(dir_->path() / "Ethernet_Update.exe.seen");
     QCOMPARE(seen, read_text(dir_->path() / "Ethernet_Update.xml"));
@@ -181,7 +189,8 @@ class UpdateWindowsTest : public QObject {
     BoxRecorder boxes;
     click(&boot, "Btn_Update");
     if (boot.ping_res == 0 && !boxes.boxes.empty()) QSKIP("no ICMP socket in this sandbox");
-    QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
+    QCOMPARE(boxes.boxes.size(), std::size_t{1});
+    QVERIFY2(boxes.last().startsWith("Started the updater: "), qPrintable(boxes.last()));
     QVERIFY(std::filesystem::exists(dir_->path() / "Ethernet_Update.exe.ran"));
     const std::string xml = read_text(dir_->path() / "Ethernet_Update.xml");
     QVERIFY(xml.find((dir_->path() / "PROJECTS" / "Line4" / "bin" / "bank.bin").string()) != std::string::npos);
@@ -197,8 +206,10 @@ class UpdateWindowsTest : public QObject {
       QString message;
     };
     const Case cases[] = {
-        {"r---", "1", false, brenvale::ui::BoxKind::kWarning, "Device Not Found!"},
-        {"rrrr", "x", false, brenvale::ui::BoxKind::kError, "Error!!! Check the Ip Address"},
+        {"r---", "1", false, brenvale::ui::BoxKind::kWarning,
+         "Device Not Found!\nNo answer from the device at the address: 127.0.0.1"},
+        {"rrrr", "x", false, brenvale::ui::BoxKind::kError,
+         "Error!!! Check the Ip Address\nNo answer from the device at the address: 127.0.0.x"},
         {"rrrr", "1", true, brenvale::ui::BoxKind::kError, ""},
     };
     for (const Case& c : cases) {
@@ -221,6 +232,38 @@ class UpdateWindowsTest : public QObject {
       } else {
         QCOMPARE(boxes.last(), c.message);
       }
+      QVERIFY(!std::filesystem::exists(dir_->path() / "Ethernet_Update.xml"));
+      QVERIFY(!std::filesystem::exists(dir_->path() / "Ethernet_Update.exe.ran"));
+    }
+  }
+
+  void bootStopsBeforePingingWhenAFileIsMissing() {
+    const std::filesystem::path master = dir_->path() / "MASTER" / "SimTalvikK.sim";
+    const std::filesystem::path image = dir_->path() / "PROJECTS" / "Line4" / "bin" / "bank.bin";
+    const std::filesystem::path updater = dir_->path() / "Ethernet_Update.exe";
+    struct Case {
+      std::filesystem::path missing;
+      const char* says;
+    };
+    const Case cases[] = {
+        {master, "The master firmware is missing: "},
+        {image, "The configuration image is missing: "},
+        {updater, "The updater program is missing: "},
+    };
+    for (const Case& c : cases) {
+      write_text(master, "firmware");
+      write_text(image, "image");
+      make_script(updater, "touch \"$0.ran\"");
+      std::filesystem::remove(c.missing);
+      TFBoot boot(*state_, nullptr);
+      boot.set_pinger_factory([] { return std::make_unique<ScriptedPinger>("rrrr"); });
+      boot.show();
+      BoxRecorder boxes;
+      click(&boot, "Btn_Update");
+      QCOMPARE(boxes.boxes.size(), std::size_t{1});
+      QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kError);
+      QCOMPARE(boxes.last(), QString::fromStdString(c.says + c.missing.string() + "\nThe update stopped."));
+      QCOMPARE(boot.ping_res, 0);
       QVERIFY(!std::filesystem::exists(dir_->path() / "Ethernet_Update.xml"));
       QVERIFY(!std::filesystem::exists(dir_->path() / "Ethernet_Update.exe.ran"));
     }
@@ -256,7 +299,9 @@ class UpdateWindowsTest : public QObject {
     window.show();
     QCOMPARE(boxes.boxes.size(), std::size_t{1});
     QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kError);
-    QCOMPARE(boxes.last(), QString("Error file SXTalvik.sx not found"));
+    QCOMPARE(boxes.last(), QString::fromStdString("Error file SXTalvik.sx not found\nThe master firmware is missing: " +
+                                                  (dir_->path() / "MASTER" / "SXTalvik.sx").string() +
+                                                  "\nThe update stopped."));
     QVERIFY(!child<QPushButton>(&window, "LbButton2")->isEnabled());
   }
 
@@ -278,8 +323,11 @@ class UpdateWindowsTest : public QObject {
     QVERIFY(child<QPushButton>(&window, "LbButton2")->isEnabled());
     port->setCurrentIndex(2);
     click(&window, "LbButton2");
-    QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
     const std::filesystem::path output = dir_->path() / "PROJECTS" / "Line4" / "New_SXTalvik.sx";
+    QCOMPARE(boxes.boxes.size(), std::size_t{1});
+    QCOMPARE(boxes.last(), QString::fromStdString("Started the flashing program: " +
+                                                  (dir_->path() / "FlashWrite.exe").string() +
+                                                  "\nWith the firmware file: " + output.string() + "\nOn the port: COM3"));
     QVERIFY(std::filesystem::exists(output));
     QCOMPARE(wait_for(dir_->path() / "FlashWrite.exe.args"), "[" + output.string() + "][2]");
     QCOMPARE(child<QProgressBar>(&window, "Avanzamento")->value(), child<QProgressBar>(&window, "Avanzamento")->maximum());
@@ -308,7 +356,9 @@ class UpdateWindowsTest : public QObject {
         {"no bin folder", both, false, true, "Directory Bin Not Found,Abort Procedure" + earlier},
         {"no S9", testing::s2_records(0x388000, 0x38C000, 32, 1), true, true,
          "File New Sx Not Create,Abort Procedure\n" + master + ": no S7, S8 or S9 end record" + earlier},
-        {"no flashing program", both, true, false, "FlashWrite.exe Not Found, Procedure Aborted"},
+        {"no flashing program", both, true, false,
+         "FlashWrite.exe Not Found, Procedure Aborted\nThe flashing program is missing: " +
+             QString::fromStdString((dir_->path() / "FlashWrite.exe").string()) + "\nThe update stopped."},
     };
     for (const Case& c : cases) {
       write_master(c.master);

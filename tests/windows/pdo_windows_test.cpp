@@ -38,9 +38,16 @@ class PdoWindowsTest : public QObject {
     Configuration config;
     TFDefine_TPDO window(config.state, nullptr);
     QCOMPARE(window.objectName(), QString("TFDefine_TPDO"));
-    QCOMPARE(window.size(), QSize(700, 337));
     QCOMPARE(window.windowTitle(), QString("Define Transmit PDO"));
-    QCOMPARE(widths(window.grid()), QList<int>({40, 70, 70, 70, 130, 78, 48, 70, 87, 98}));
+    // The default widths, each widened where its header needs more; the window is as wide as the
+    // grid needs to show every column (761 pixels of columns do not fit in 700).
+    const QList<int> defaults = {40, 70, 70, 70, 130, 78, 48, 70, 87, 98};
+    const QList<int> shown = widths(window.grid());
+    QCOMPARE(shown.size(), defaults.size());
+    for (int c = 0; c < defaults.size(); ++c) QVERIFY2(shown[c] >= defaults[c], qPrintable(QString::number(c)));
+    QCOMPARE(window.height(), 337);
+    QCOMPARE(window.width(), std::max(700, window.grid()->full_width()));
+    QVERIFY(window.width() > 761);
     QCOMPARE(window.grid()->horizontalHeaderItem(6)->text(), QString("On CAN"));
   }
 

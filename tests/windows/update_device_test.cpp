@@ -53,6 +53,7 @@ class UpdateDeviceTest : public QObject {
     const auto project = dir_->path() / "PROJECTS" / "Truck";
     copy_example(project);
     make_script(dir_->path() / "Ethernet_Update.exe", "cp \"$(dirname \"$0\")/Ethernet_Update.xml\" \"$0.seen\"");
+    write_text(dir_->path() / "MASTER" / "SimTalvikK.sim", "firmware");
     write_text(dir_->path() / "Brenvale.xml",
                "<Conf_Settings><lastproj><projectname>Truck</projectname></lastproj><lastipadd><ipaddress>127.0.0.1"
                "</ipaddress></lastipadd></Conf_Settings>");
@@ -69,7 +70,8 @@ class UpdateDeviceTest : public QObject {
     });
     click(windows.main.get(), "Btn_CreateBin");
     if (icmp_refused) QSKIP("no ICMP socket in this sandbox");
-    QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
+    QCOMPARE(boxes.boxes.size(), std::size_t{1});
+    QVERIFY2(boxes.last().startsWith("Started the updater: "), qPrintable(boxes.last()));
     QCOMPARE(std::filesystem::file_size(project / "bin" / "bank.bin"), std::uintmax_t{65280});
     const std::string seen = read_text(dir_->path() / "Ethernet_Update.exe.seen");
     QVERIFY(seen.find("<IP_Address_Dev>127.0.0.1</IP_Address_Dev>") != std::string::npos);
@@ -97,8 +99,9 @@ class UpdateDeviceTest : public QObject {
       click(windows.firmware, "LbButton1");
     });
     click(windows.main.get(), "Btn_CreateBin");
-    QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
     const auto output = project / "New_SXTalvik.sx";
+    QCOMPARE(boxes.boxes.size(), std::size_t{1});
+    QVERIFY2(boxes.last().contains(QString::fromStdString(output.string())), qPrintable(boxes.last()));
     QCOMPARE(wait_for(dir_->path() / "FlashWrite.exe.args"), "[" + output.string() + "][2]");
     // The merged firmware carries bank 1 as written by this compile.
     const std::string bank1 = read_text(project / "bin" / "bank1.bin");
@@ -109,6 +112,66 @@ class UpdateDeviceTest : public QObject {
       first_record += hex;
     }
     QVERIFY(read_text(output).find(first_record) != std::string::npos);
+  }
+
+  // Every way Update Device stops says, in one box, what is missing and where; nothing is
+  // written for the updater and no program starts.
+  void everyStopSaysWhatIsMissingAndWhere() {
+    struct Case {
+      const char* name;
+      bool ethernet_port;
+      const char* missing;  // under the application folder, or a TPDO row without frame
+      QString says;
+    };
+    const Case cases[] = {
+        {"master firmware", true, "MASTER/SimTalvikK.sim", "The master firmware is missing: "},
+        {"updater", true, "Ethernet_Update.exe", "The updater program is missing: "},
+        {"master firmware without port", false, "MASTER/SXTalvik.sx",
+         "Error file SXTalvik.sx not found\nThe master firmware is missing: "},
+        {"TPDO frame", false, "", "Define Transmit PDO, row 1, column \""},
+    };
+    for (const Case& c : cases) {
+      init();
+      const auto project = dir_->path() / "PROJECTS" / "Truck";
+      copy_example(project);
+      if (!c.ethernet_port) {
+        std::string par_gen = read_text(project / "ParGen.xml");
+        const std::string with = "Device With Ethernet Port";
+        par_gen.replace(par_gen.find(with), with.size(), "Device Without Ethernet Port");
+        write_text(project / "ParGen.xml", par_gen);
+      }
+      make_script(dir_->path() / "Ethernet_Update.exe", "touch \"$0.ran\"");
+      write_text(dir_->path() / "MASTER" / "SimTalvikK.sim", "firmware");
+      write_text(dir_->path() / "MASTER" / "SXTalvik.sx", brenvale::testing::srec('9', 0) + "\r\n");
+      if (*c.missing) {
+        std::filesystem::remove(dir_->path() / c.missing);
+      } else {
+        write_text(project / "TpdoJ1939.xml",
+                   "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"1\" Offset=\"1\" DataChange=\"Y\"/></PDOJ1939>");
+      }
+      AppState state(AppFolders{dir_->path()});
+      WindowSet windows(state);
+      state.active.activate("Truck");
+      BoxRecorder boxes;
+      when_dialog_shown(windows.boot, [&] {
+        click(windows.boot, "Btn_Update");
+        windows.boot->reject();
+      });
+      when_dialog_shown(windows.firmware, [&] { click(windows.firmware, "LbButton1"); });
+      click(windows.main.get(), "Btn_CreateBin");
+      QCOMPARE(boxes.boxes.size(), std::size_t{1});
+      QVERIFY2(boxes.last().startsWith(c.says), qPrintable(c.name + QString(": ") + boxes.last()));
+      if (*c.missing) {
+        QVERIFY2(boxes.last().contains(QString::fromStdString((dir_->path() / c.missing).string())), qPrintable(boxes.last()));
+      } else {
+        QVERIFY2(boxes.last().endsWith("\": no value is chosen.\n" + QString::fromStdString((project / "TpdoJ1939.xml").string())),
+                 qPrintable(boxes.last()));
+        QVERIFY(!boxes.last().contains("Frame_J1939"));
+      }
+      QVERIFY(!std::filesystem::exists(dir_->path() / "Ethernet_Update.xml"));
+      QVERIFY(!std::filesystem::exists(dir_->path() / "Ethernet_Update.exe.ran"));
+      cleanup();
+    }
   }
 
  private:
