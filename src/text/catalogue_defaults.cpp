@@ -360,6 +360,8 @@ constexpr DefaultText kDefaults[] = {
     {1184, "Error CANopen!! SDO Client TimeOut must be between 0 and 100000"},
     {1230, "libcurl.so.4 not found"},
     {1240, "There are changes that have not been saved. Discard them?"},
+    {1270, "Rows of other tables refer to frames that moved or were deleted:"},
+    {1271, "Update them to keep naming the same frames?"},
     {1310, "Report"},
     {1311, "Mapping"},
     {1312, "Byte map of the J1939 frames"},
