@@ -290,6 +290,37 @@ class FrameWindowsTest : public QObject {
       }
     }
   }
+
+  // Deleting the first transmit frame of the example: the receive PDOs and SDO write objects on
+  // later frames move up with it, those on frame 1 are emptied; the other tables stay as they are.
+  void transmitFrameReferencesFollowOnlyInTheirTables() {
+    Configuration config;
+    const brenvale::ConfigFiles files = config.files();
+    const std::filesystem::path example = std::filesystem::path(BRENVALE_FIXTURES) / "../../examples/Truck_Demo";
+    for (const auto& entry : std::filesystem::directory_iterator(example)) {
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), files.folder / entry.path().filename());
+    }
+    const std::string rpdo_before = read_text(files.path(brenvale::Table::kReceivePdos));
+    const std::string tpdo_before = read_text(files.path(brenvale::Table::kTransmitPdos));
+    BoxRecorder boxes;
+    TFTransmit_J1939 window(config.state, nullptr);
+    const int result = open_and(window, [&] {
+      window.grid()->set_current_data_cell(0, 1);
+      click(&window, "Btn_DelRow");
+      click(&window, "Btn_OK");
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(boxes.last().contains("Define Receive PDO: 3\n"));
+    QVERIFY(boxes.last().contains("Define SDO Server in Write: "));
+    std::string rpdo_expected = rpdo_before;
+    for (const auto& [from, to] : {std::pair{"Frame_J1939=\"1\"", "Frame_J1939=\"\""}, {"Frame_J1939=\"2\"", "Frame_J1939=\"1\""}}) {
+      for (std::size_t at = rpdo_expected.find(from); at != std::string::npos; at = rpdo_expected.find(from, at + 1)) {
+        rpdo_expected.replace(at, std::string(from).size(), to);
+      }
+    }
+    QCOMPARE(read_text(files.path(brenvale::Table::kReceivePdos)), rpdo_expected);
+    QCOMPARE(read_text(files.path(brenvale::Table::kTransmitPdos)), tpdo_before);
+  }
 };
 
 QTEST_MAIN(FrameWindowsTest)
