@@ -1,8 +1,9 @@
 // Cross-table references by frame number. The transmit PDO and SDO read tables name receive
 // frames, the receive PDO and SDO write tables name transmit frames, by position in the frame
-// file counted from 1. Nothing renumbers them when frame rows move, so a reference can be left
-// pointing at a frame that no longer exists; the compiler then leaves that row out of the
-// configuration image without a word. This finds those rows for the user.
+// file counted from 1. The frames windows renumber them only when the user agrees (and empty
+// those whose frame was deleted), and files edited elsewhere follow no frames, so a reference
+// can be left pointing at a frame that does not exist; the compiler then leaves that row out of
+// the configuration image without a word. This finds those rows for the user.
 #pragma once
 
 #include <string>

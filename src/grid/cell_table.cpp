@@ -24,7 +24,8 @@ CellTable::CellTable(std::span<const ColumnDescriptor> columns, int row_count)
     : columns_(columns),
       row_count_(row_count),
       cells_(static_cast<std::size_t>(row_count) * columns.size()),
-      opened_(cells_) {}
+      opened_(cells_),
+      origins_(static_cast<std::size_t>(row_count)) {}
 
 const std::string& CellTable::cell(int row, int column) const {
   return cells_.at(static_cast<std::size_t>(row) * columns_.size() + static_cast<std::size_t>(column));
@@ -47,6 +48,8 @@ void CellTable::insert_row(int row) {
   // Shifting the tail right by one row drops the last row's cells off the end.
   std::move_backward(first, cells_.end() - static_cast<std::ptrdiff_t>(width), cells_.end());
   std::fill(first, first + static_cast<std::ptrdiff_t>(width), std::string());
+  origins_.insert(origins_.begin() + row, 0);
+  origins_.pop_back();
 }
 
 void CellTable::delete_row(int row) {
@@ -55,6 +58,13 @@ void CellTable::delete_row(int row) {
   const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row) * width);
   std::move(first + static_cast<std::ptrdiff_t>(width), cells_.end(), first);
   std::fill(cells_.end() - static_cast<std::ptrdiff_t>(width), cells_.end(), std::string());
+  origins_.erase(origins_.begin() + row);
+  origins_.push_back(0);
+}
+
+FrameMoves CellTable::moves(int key_column) const {
+  const int rows = content_rows(key_column);
+  return FrameMoves::from_origins({origins_.begin(), origins_.begin() + rows}, loaded_rows_);
 }
 
 void CellTable::keep_as_opened() { opened_ = cells_; }
@@ -71,6 +81,8 @@ Status CellTable::load_rows(pugi::xml_node root, const std::filesystem::path& fi
                             std::span<const FrameChoice> frame_choices) {
   const std::vector<pugi::xml_node> rows = element_children(root);
   const int count = std::min(static_cast<int>(rows.size()), row_count_);
+  for (int r = 0; r < row_count_; ++r) origins_[static_cast<std::size_t>(r)] = r < count ? r + 1 : 0;
+  loaded_rows_ = count;
   for (int r = 0; r < count; ++r) {
     const pugi::xml_node row = rows[static_cast<std::size_t>(r)];
     for (int c = 0; c < column_count(); ++c) {

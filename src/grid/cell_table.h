@@ -13,6 +13,7 @@
 
 #include <pugixml.hpp>
 
+#include "project/frame_moves.h"
 #include "project/result.h"
 #include "settings/ethernet_port.h"
 #include "text/catalogue.h"
@@ -95,6 +96,16 @@ class CellTable {
   // Remembers the cells as they are now, as opened; `changed` tells whether any cell differs
   // from them since, so that closing without OK can ask before edits are thrown away. Typing a
   // text and then its old text back is no change.
+  // Where each row was when the table was read: its position in the file (counted from 1), 0
+  // for a row that did not come from the file. It moves with the row's cells, so that references
+  // by position can follow the rows when they are saved.
+  int origin(int row) const { return origins_.at(static_cast<std::size_t>(row)); }
+  void set_origin(int row, int origin) { origins_.at(static_cast<std::size_t>(row)) = origin; }
+  // How many rows the last load read from the file.
+  int loaded_rows() const { return loaded_rows_; }
+  // Where the rows read from the file go when the table is saved as it is now.
+  FrameMoves moves(int key_column) const;
+
   void keep_as_opened();
   bool changed() const { return cells_ != opened_; }
 
@@ -120,6 +131,8 @@ class CellTable {
   int row_count_;
   std::vector<std::string> cells_;
   std::vector<std::string> opened_;
+  std::vector<int> origins_;
+  int loaded_rows_ = 0;
 };
 
 // The frame number stored for a chosen frame: the text before the first ";" as an integer when it

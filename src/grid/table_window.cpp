@@ -128,8 +128,10 @@ void TableWindow::fill_grid() {
 
 void TableWindow::read_grid() {
   CellTable& table = cells();
-  for (int r = 0; r < table.row_count(); ++r)
+  for (int r = 0; r < table.row_count(); ++r) {
     for (int c = 0; c < table.column_count(); ++c) table.set_cell(r, c, ui::us(sga->cell(r, c)));
+    table.set_origin(r, sga->row_tag(r));
+  }
 }
 
 void TableWindow::Btn_OKClick() {
@@ -138,11 +140,25 @@ void TableWindow::Btn_OKClick() {
     ui::error_box(this, ui::qs(failure_text(state_.catalogue, *failure)));
     return;
   }
-  if (Status saved = save_table(); !saved) {
+  if (Status saved = save(); !saved) {
     ui::error_box(this, ui::qs(saved.error().message));
     return;
   }
   accept();
+}
+
+Status TableWindow::save() {
+  const std::optional<FramesSave> frames = frames_save();
+  if (!frames) return save_table();
+  // The other tables name these frames by position: when rows moved, the user may have those
+  // references follow them, written together with the frames file.
+  const ConfigFiles files = state_.active.files();
+  Result<std::vector<ReferenceRewrite>> rewrites = rewrite_frame_references(files, frames->table, frames->moves);
+  if (!rewrites) return rewrites.error();
+  if (!rewrites->empty() && !ui::question_box(this, ui::qs(moved_frames_question(state_.catalogue, *rewrites)))) {
+    rewrites->clear();
+  }
+  return save_frames_with_references(files, frames->table, frames->text, *rewrites);
 }
 
 void TableWindow::Btn_InsRowClick() {
@@ -172,8 +188,10 @@ void TableWindow::reject() {
 
 void TableWindow::show_rows_from(int row) {
   CellTable& table = cells();
-  for (int r = row; r < table.row_count(); ++r)
+  for (int r = row; r < table.row_count(); ++r) {
     for (int c = 0; c < table.column_count(); ++c) sga->set_cell(r, c, ui::qs(table.cell(r, c)));
+    sga->set_row_tag(r, table.origin(r));
+  }
 }
 
 }  // namespace brenvale

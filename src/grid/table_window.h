@@ -11,6 +11,7 @@
 #include <QDialog>
 
 #include "grid/cell_table.h"
+#include "project/frame_moves.h"
 #include "project/result.h"
 #include "state/app_state.h"
 #include "ui/captioned.h"
@@ -57,6 +58,9 @@ class TableWindow : public QDialog, public ui::Captioned {
   virtual std::vector<int> column_widths() const = 0;
   virtual std::optional<RowFailure> validate() const = 0;
   virtual Status save_table() const = 0;
+  // A frames window's table as it would be saved, so that OK can offer to carry the references
+  // of other tables along; nothing for the other windows.
+  virtual std::optional<FramesSave> frames_save() const { return std::nullopt; }
   // The entries of a drop-down column.
   virtual QStringList list_choices(int column) const;
 
@@ -68,6 +72,7 @@ class TableWindow : public QDialog, public ui::Captioned {
 
  private:
   void read_grid();
+  Status save();
   void show_rows_from(int row);
   // Widens the window beyond its default width when the grid needs it to show every column.
   void fit_to_grid();

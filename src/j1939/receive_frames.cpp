@@ -98,4 +98,8 @@ Status save_receive_frames(const ReceiveFrames& table, const std::filesystem::pa
   return table.cells.save(file, kFrameTableRoot, kKeyColumn);
 }
 
+FramesSave receive_frames_save(const ReceiveFrames& table) {
+  return {Table::kReceiveFrames, table.cells.moves(kKeyColumn), receive_frames_text(table)};
+}
+
 }  // namespace brenvale

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "grid/cell_table.h"
+#include "project/frame_moves.h"
 #include "project/result.h"
 #include "project/table_registry.h"
 #include "settings/ethernet_port.h"
@@ -61,5 +62,7 @@ std::optional<RowFailure> validate_receive_frames(const ReceiveFrames& table);
 
 std::string receive_frames_text(const ReceiveFrames& table);
 Status save_receive_frames(const ReceiveFrames& table, const std::filesystem::path& file);
+// The file text with where each frame read from the file went, for the references of other tables.
+FramesSave receive_frames_save(const ReceiveFrames& table);
 
 }  // namespace brenvale

@@ -21,4 +21,6 @@ std::optional<RowFailure> TFReceive_J1939::validate() const { return validate_re
 
 Status TFReceive_J1939::save_table() const { return save_receive_frames(table_, state_.active.files().path(Table::kReceiveFrames)); }
 
+std::optional<FramesSave> TFReceive_J1939::frames_save() const { return receive_frames_save(table_); }
+
 }  // namespace brenvale

@@ -18,6 +18,7 @@ class TFReceive_J1939 : public TableWindow {
   std::vector<int> column_widths() const override;
   std::optional<RowFailure> validate() const override;
   Status save_table() const override;
+  std::optional<FramesSave> frames_save() const override;
 
  private:
   ReceiveFrames table_;

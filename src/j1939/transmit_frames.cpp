@@ -83,4 +83,8 @@ Status save_transmit_frames(const TransmitFrames& table, const std::filesystem::
   return table.cells.save(file, kFrameTableRoot, kKeyColumn);
 }
 
+FramesSave transmit_frames_save(const TransmitFrames& table) {
+  return {Table::kTransmitFrames, table.cells.moves(kKeyColumn), transmit_frames_text(table)};
+}
+
 }  // namespace brenvale

@@ -9,6 +9,7 @@
 
 #include "grid/cell_table.h"
 #include "j1939/receive_frames.h"
+#include "project/frame_moves.h"
 #include "project/result.h"
 #include "settings/ethernet_port.h"
 
@@ -54,5 +55,7 @@ std::optional<RowFailure> validate_transmit_frames(const TransmitFrames& table);
 
 std::string transmit_frames_text(const TransmitFrames& table);
 Status save_transmit_frames(const TransmitFrames& table, const std::filesystem::path& file);
+// The file text with where each frame read from the file went, for the references of other tables.
+FramesSave transmit_frames_save(const TransmitFrames& table);
 
 }  // namespace brenvale

@@ -21,4 +21,6 @@ std::optional<RowFailure> TFTransmit_J1939::validate() const { return validate_t
 
 Status TFTransmit_J1939::save_table() const { return save_transmit_frames(table_, state_.active.files().path(Table::kTransmitFrames)); }
 
+std::optional<FramesSave> TFTransmit_J1939::frames_save() const { return transmit_frames_save(table_); }
+
 }  // namespace brenvale

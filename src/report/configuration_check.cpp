@@ -130,7 +130,9 @@ CheckReport check_configuration(const ConfigFiles& files, const Catalogue& catal
   const FrameReferenceReport references = find_dangling_frame_references(files);
   for (const Error& error : references.unreadable) add(report.problems, error.message);
   for (const DanglingReference& r : references.dangling) {
-    add(report.problems, r.file + ": row " + std::to_string(r.row) + ": frame " + r.frame + " does not exist");
+    // An empty reference is what renumbering leaves of a reference to a deleted frame.
+    add(report.problems, r.file + ": row " + std::to_string(r.row) + ": " +
+                             (r.frame.empty() ? std::string("names no frame") : "frame " + r.frame + " does not exist"));
   }
 
   // What the Update Device step and the EDS File step would refuse, by their own rules.

@@ -375,6 +375,8 @@ constexpr DefaultText kDefaults[] = {
     {1267, "On the port:"},
     {1268, "{table}, row {row}, column \"{column}\": no value is chosen."},
     {1269, "The update stopped."},
+    {1270, "Rows of other tables refer to frames that moved or were deleted:"},
+    {1271, "Update them to keep naming the same frames?"},
     {1310, "Report"},
     {1311, "Mapping"},
     {1312, "Byte map of the J1939 frames"},

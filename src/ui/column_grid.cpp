@@ -23,6 +23,7 @@ namespace brenvale::ui {
 namespace {
 
 constexpr int kStoredText = Qt::UserRole;  // the text of a check-box cell
+constexpr int kRowTag = Qt::UserRole + 1;  // on the row-number item
 
 // Drop-down lists offer only their choices; the other columns use the grid's line edit.
 class ListDelegate : public QStyledItemDelegate {
@@ -271,7 +272,17 @@ std::vector<QString> ColumnGrid::texts() const {
   all.reserve(static_cast<std::size_t>(rowCount()) * static_cast<std::size_t>(data_columns()));
   for (int r = 0; r < rowCount(); ++r)
     for (int c = 0; c < data_columns(); ++c) all.push_back(cell(r, c));
+  for (int r = 0; r < rowCount(); ++r) all.push_back(QString::number(row_tag(r)));
   return all;
+}
+
+int ColumnGrid::row_tag(int row) const {
+  const QTableWidgetItem* number = item(row, 0);
+  return number ? number->data(kRowTag).toInt() : 0;
+}
+
+void ColumnGrid::set_row_tag(int row, int tag) {
+  if (QTableWidgetItem* number = item(row, 0)) number->setData(kRowTag, tag);
 }
 
 void ColumnGrid::record_edit(const std::vector<QString>& before) {
@@ -291,9 +302,21 @@ void ColumnGrid::record_edit(const std::vector<QString>& before) {
 void ColumnGrid::show_texts(const CellTexts& cells) {
   const int width = data_columns();
   if (width == 0 || cells.empty()) return;
-  for (const auto& [position, text] : cells) set_cell(position / width, position % width, text);
+  const int cell_count = rowCount() * width;
+  for (const auto& [position, text] : cells) {
+    if (position < cell_count) {
+      set_cell(position / width, position % width, text);
+    } else {
+      set_row_tag(position - cell_count, text.toInt());
+    }
+  }
   // The first cell that changed becomes current, so that the user sees what was taken back.
-  set_current_data_cell(cells.front().first / width, cells.front().first % width);
+  const int first = cells.front().first;
+  if (first < cell_count) {
+    set_current_data_cell(first / width, first % width);
+  } else {
+    set_current_data_cell(first - cell_count, 0);
+  }
 }
 
 void ColumnGrid::commitData(QWidget* editor) {

@@ -79,7 +79,13 @@ class ColumnGrid : public QTableWidget {
   // The steps of the user's edits since the last `set_layout` or `forget_edits`.
   QUndoStack* undo_stack() const { return undo_stack_; }
   void forget_edits();
-  // Every data cell, row by row: the grid as an edit found it, for `record_edit`.
+  // A number that belongs to a data row and is not shown: where the row came from, say. It
+  // stays with the row's position, like a cell, and edits that change it are undone with it.
+  int row_tag(int row) const;
+  void set_row_tag(int row, int tag);
+
+  // Every data cell, row by row, then every row's tag: the grid as an edit found it, for
+  // `record_edit`.
   std::vector<QString> texts() const;
   // Makes the cells that differ from `before` one undo step (none when nothing differs).
   void record_edit(const std::vector<QString>& before);

@@ -108,6 +108,13 @@ TEST(CliCheck, ListsReferencesToMissingFrames) {
             "TpdoJ1939.xml: row 2: frame 2 does not exist\n"
             "TInfoCob.xml: row 1: frame 1 does not exist\n");
 
+  // A reference emptied because its frame was deleted.
+  write_text(project / "RInfoCob.xml", "<RInfoCob><row NrPdo=\"\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"1\" "
+                                       "B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob>");
+  CliRun emptied = run(scratch, "check " + project.path().string());
+  EXPECT_EQ(emptied.exit_code, 1);
+  EXPECT_NE(emptied.out.find("RInfoCob.xml: row 1: names no frame\n"), std::string::npos) << emptied.out;
+
   write_text(project / "RCobDef.xml", "<COBID><row");
   CliRun broken = run(scratch, "check " + project.path().string());
   EXPECT_EQ(broken.exit_code, 1);

@@ -1,6 +1,9 @@
 #include <QHeaderView>
 #include <QtTest>
 
+#include <QUndoStack>
+
+#include "compiler/frame_references.h"
 #include "j1939/receive_frames_window.h"
 #include "j1939/transmit_frames_window.h"
 #include "project/atomic_file.h"
@@ -23,6 +26,25 @@ using brenvale::ui::ColumnGrid;
 namespace {
 
 constexpr const char* kWithoutPort = "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>";
+
+std::string receive_frame_row(int pgn) {
+  return "<row DP=\"0\" PGN=\"" + std::to_string(pgn) +
+         "\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"0\" NByte=\"8\" Delete=\"N\" OnRequest=\"N\" "
+         "OnReq_Time=\"1000\" Mnemonic=\"F\"/>";
+}
+
+std::string tpdo_row(int frame) {
+  return "<row COB-ID=\"0x181\" Dimension=\"1\" Offset=\"1\" Frame_J1939=\"" + std::to_string(frame) +
+         "\" DataChange=\"Y\" OnCAN=\"N\" OnTimer=\"N\" SendTimer=\"100\" Mnemonic=\"P\"/>";
+}
+
+std::string sdo_read_row(const std::string& frame) {
+  return "<row NrPdo=\"" + frame + "\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"1\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
+}
+
+std::string table_file(const char* root, const std::string& rows) {
+  return "<" + std::string(root) + ">" + rows + "</" + root + "><!--SW_VERSION = 2.001-->";
+}
 
 void type_row(ColumnGrid* grid, int row, const QStringList& texts) {
   for (int c = 0; c < texts.size(); ++c) grid->set_cell(row, c, texts[c]);
@@ -200,6 +222,104 @@ class FrameWindowsTest : public QObject {
     QCOMPARE(result, int(QDialog::Rejected));
     QCOMPARE(shown, QList<bool>({true, true, true, true, false, false, false, false, false, true}));
     QCOMPARE(boxes.last(), QString("Error in row 1!! Time(ms) must be between 0 and 10000000ms"));
+  }
+
+  // Receive frames 1-3; the transmit PDOs name frames 1 and 3, the SDO read objects 2 and 3.
+  void referencesFollowTheirFramesWhenTheUserSaysSo() {
+    enum Edit { kInsertAtTop, kDeleteSecond, kInsertThenUndo };
+    struct Case {
+      const char* name;
+      Edit edit;
+      bool yes;
+      std::string tpdo;      // the files after OK
+      std::string sdo_read;
+      QStringList questions;  // the questions asked, in order
+    };
+    const char* const tpdo_root = "PDOJ1939";
+    const char* const sdo_root = "RInfoCob";
+    const std::string tpdo_before = table_file(tpdo_root, tpdo_row(1) + tpdo_row(3));
+    const std::string sdo_before = table_file(sdo_root, sdo_read_row("2") + sdo_read_row("3"));
+    const QString references =
+        "Rows of other tables refer to frames that moved or were deleted:\nDefine SDO Server in Read: 2\n"
+        "Define Transmit PDO: 2\nUpdate them to keep naming the same frames?";
+    const Case cases[] = {
+        {"insert, yes", kInsertAtTop, true, table_file(tpdo_root, tpdo_row(2) + tpdo_row(4)),
+         table_file(sdo_root, sdo_read_row("3") + sdo_read_row("4")), {references}},
+        {"insert, no", kInsertAtTop, false, tpdo_before, sdo_before, {references}},
+        {"delete, yes", kDeleteSecond, true, table_file(tpdo_root, tpdo_row(1) + tpdo_row(2)),
+         table_file(sdo_root, sdo_read_row("") + sdo_read_row("2")),
+         {"Are you sure to delete the Row number 2",
+          "Rows of other tables refer to frames that moved or were deleted:\nDefine SDO Server in Read: 2\n"
+          "Define Transmit PDO: 1\nUpdate them to keep naming the same frames?"}},
+        {"insert undone: nothing moved, nothing asked", kInsertThenUndo, true, tpdo_before, sdo_before, {}},
+    };
+    for (const Case& c : cases) {
+      Configuration config;
+      const brenvale::ConfigFiles files = config.files();
+      write_text(files.path(brenvale::Table::kReceiveFrames),
+                 table_file("COBID", receive_frame_row(1) + receive_frame_row(2) + receive_frame_row(3)));
+      write_text(files.path(brenvale::Table::kTransmitPdos), tpdo_before);
+      write_text(files.path(brenvale::Table::kSdoRead), sdo_before);
+      BoxRecorder boxes(c.yes);
+      TFReceive_J1939 window(config.state, nullptr);
+      const int result = open_and(window, [&] {
+        ColumnGrid* grid = window.grid();
+        grid->set_current_data_cell(c.edit == kDeleteSecond ? 1 : 0, 1);
+        click(&window, c.edit == kDeleteSecond ? "Btn_DelRow" : "Btn_InsRow");
+        if (c.edit != kDeleteSecond) type_row(grid, 0, {"0", "9", "0", "N", "0", "8", "N", "N", "1000", "New"});
+        if (c.edit == kInsertThenUndo) {
+          grid->undo_stack()->undo();
+          grid->undo_stack()->undo();
+        }
+        click(&window, "Btn_OK");
+      });
+      QVERIFY2(result == QDialog::Accepted, c.name);
+      QStringList questions;
+      for (const auto& [kind, text] : boxes.boxes) {
+        if (kind == BoxKind::kQuestion) questions << text;
+      }
+      QCOMPARE(questions, c.questions);
+      QVERIFY2(read_text(files.path(brenvale::Table::kTransmitPdos)) == c.tpdo, c.name);
+      QVERIFY2(read_text(files.path(brenvale::Table::kSdoRead)) == c.sdo_read, c.name);
+      // A reference to a deleted frame is empty, and the check lists it.
+      const brenvale::FrameReferenceReport report = brenvale::find_dangling_frame_references(files);
+      QCOMPARE(report.dangling.size(), std::size_t(c.edit == kDeleteSecond && c.yes ? 1 : 0));
+      if (!report.dangling.empty()) {
+        QCOMPARE(report.dangling[0].file, std::string("RInfoCob.xml"));
+        QCOMPARE(report.dangling[0].row, 1);
+      }
+    }
+  }
+
+  // Deleting the first transmit frame of the example: the receive PDOs and SDO write objects on
+  // later frames move up with it, those on frame 1 are emptied; the other tables stay as they are.
+  void transmitFrameReferencesFollowOnlyInTheirTables() {
+    Configuration config;
+    const brenvale::ConfigFiles files = config.files();
+    const std::filesystem::path example = std::filesystem::path(BRENVALE_FIXTURES) / "../../examples/Truck_Demo";
+    for (const auto& entry : std::filesystem::directory_iterator(example)) {
+      if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), files.folder / entry.path().filename());
+    }
+    const std::string rpdo_before = read_text(files.path(brenvale::Table::kReceivePdos));
+    const std::string tpdo_before = read_text(files.path(brenvale::Table::kTransmitPdos));
+    BoxRecorder boxes;
+    TFTransmit_J1939 window(config.state, nullptr);
+    const int result = open_and(window, [&] {
+      window.grid()->set_current_data_cell(0, 1);
+      click(&window, "Btn_DelRow");
+      click(&window, "Btn_OK");
+    });
+    QCOMPARE(result, int(QDialog::Accepted));
+    QVERIFY(boxes.last().contains("Define Receive PDO: 3\n"));
+    QVERIFY(boxes.last().contains("Define SDO Server in Write: "));
+    std::string rpdo_expected = rpdo_before;
+    for (const auto& [from, to] : {std::pair{"Frame_J1939=\"1\"", "Frame_J1939=\"\""}, {"Frame_J1939=\"2\"", "Frame_J1939=\"1\""}}) {
+      for (std::size_t at = rpdo_expected.find(from); at != std::string::npos; at = rpdo_expected.find(from, at + 1)) {
+        rpdo_expected.replace(at, std::string(from).size(), to);
+      }
+    }
+    QCOMPARE(read_text(files.path(brenvale::Table::kReceivePdos)), rpdo_expected);
+    QCOMPARE(read_text(files.path(brenvale::Table::kTransmitPdos)), tpdo_before);
   }
 };
 
