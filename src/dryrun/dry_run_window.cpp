@@ -162,9 +162,7 @@ void TFDryRun::Btn_J1939Click() { choose_log(E_J1939, "OpenJ1939Log"); }
 void TFDryRun::Btn_CANopenClick() { choose_log(E_CANopen, "OpenCANopenLog"); }
 
 void TFDryRun::Btn_RunClick() {
-  if (running_) return;
-  has_run_ = run(std::nullopt);
-  Btn_Save->setEnabled(has_run_);
+  if (!running_) run(std::nullopt);
 }
 
 void TFDryRun::Btn_CancelClick() { cancel_ = true; }
@@ -244,9 +242,11 @@ bool TFDryRun::run(const std::optional<fs::path>& output) {
       ui::error_box(this, ui::qs(result.error().message));
     }
     // What the table showed came from another run.
+    has_run_ = false;
     rows_.clear();
     frames_sent_ = 0;
     L_Stale->hide();
+    Btn_Save->setEnabled(false);
     show_rows();
     return false;
   }
@@ -256,6 +256,8 @@ bool TFDryRun::run(const std::optional<fs::path>& output) {
   L_Stale->setVisible(compiled->stale.has_value());
   rows_ = std::move(rows);
   frames_sent_ = result->frames_written;
+  has_run_ = true;
+  Btn_Save->setEnabled(true);
   show_rows();
   return true;
 }

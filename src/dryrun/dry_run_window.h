@@ -52,7 +52,8 @@ class TFDryRun : public QDialog, public ui::Captioned {
 
  private:
   void choose_log(QLineEdit* edit, const char* dialog_name);
-  // Runs the dry run into `output` (none: no file); false after an error box or a cancel.
+  // Runs the dry run into `output` (none: no file); false after an error box or a cancel. A run
+  // that fails or is cancelled clears the table; a refusal before the logs are read leaves it.
   bool run(const std::optional<std::filesystem::path>& output);
   void show_rows();
   void set_running(bool running);
