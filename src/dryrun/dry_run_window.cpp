@@ -143,7 +143,18 @@ void TFDryRun::Set_Lang() {
   if (has_run_) show_rows();
 }
 
-int TFDryRun::open_modal() { return exec(); }
+int TFDryRun::open_modal() {
+  // The last run may be of another configuration: only the chosen logs stay.
+  has_run_ = false;
+  rows_.clear();
+  frames_sent_ = 0;
+  M_Summary->clear();
+  L_Stale->hide();
+  PB_Progress->setValue(0);
+  set_running(false);
+  show_rows();
+  return exec();
+}
 
 void TFDryRun::choose_log(QLineEdit* edit, const char* dialog_name) {
   QString folder;

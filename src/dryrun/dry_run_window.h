@@ -39,6 +39,7 @@ class TFDryRun : public QDialog, public ui::Captioned {
   TFDryRun(AppState& state, QWidget* parent);
 
   void Set_Lang() override;
+  // Opens with the logs chosen before and no run shown.
   int open_modal();
 
  public slots:

@@ -157,6 +157,17 @@ class DryRunWindowTest : public QObject {
     QVERIFY(child<QPlainTextEdit>(&window, "M_Summary")->toPlainText().contains(
         QString::fromStdString("frames to " + (folder / "out.log").string())));
     QCOMPARE(dialogs.asked, (QStringList{"OpenJ1939Log", "OpenCANopenLog", "save"}));
+
+    // Opened again (perhaps for another configuration): the logs stay chosen, the run is gone.
+    window.hide();
+    brenvale::testing::when_dialog_shown(&window, [&] {
+      QCOMPARE(child<QLineEdit>(&window, "E_J1939")->text(), QString::fromStdString(j1939));
+      QCOMPARE(table->rowCount(), 0);
+      QVERIFY(child<QPlainTextEdit>(&window, "M_Summary")->toPlainText().isEmpty());
+      QVERIFY(!child<QPushButton>(&window, "Btn_Save")->isEnabled());
+      brenvale::testing::click(&window, "Btn_Close");
+    });
+    QCOMPARE(window.open_modal(), int(QDialog::Rejected));
   }
 
   void warnsWhenTheCompiledFilesAreOlderThanTheTables() {
