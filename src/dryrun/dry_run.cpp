@@ -248,6 +248,19 @@ Result<ConverterModel> load_converter_model(const CompiledFiles& files) {
   return model_of(*banks);
 }
 
+Result<ConfigurationDryRun> dry_run_configuration(const fs::path& project_dir, const DryRunOptions& options) {
+  auto compiled = compiled_files(project_dir, "");
+  if (!compiled) return compiled.error();
+  const auto model = load_converter_model(*compiled);
+  if (!model) return model.error();
+  auto result = run_dry_run(*model, options);
+  if (!result) return result.error();
+  const std::optional<std::string> output =
+      options.output ? std::optional<std::string>(options.output->string()) : std::nullopt;
+  std::string summary = dry_run_text(DryRunSummaryInput{*model, *compiled, *result, output});
+  return ConfigurationDryRun{std::move(*compiled), std::move(*result), std::move(summary)};
+}
+
 // ---- the summary ----
 
 namespace {

@@ -207,28 +207,23 @@ void TFDryRun::set_running(bool running) {
   Btn_Cancel->setEnabled(running);
 }
 
+DryRunOptions TFDryRun::options_of_controls() const {
+  const std::string how_to_choose = "\"" + catalogue_.get(kInterfaceText) + "\"";
+  const auto path = [](const QLineEdit* edit) { return fs::path(ui::us(edit->text().trimmed())); };
+  DryRunOptions options;
+  options.j1939 = {path(E_J1939), ui::us(E_J1939_If->text().trimmed()), how_to_choose};
+  if (!E_CANopen->text().trimmed().isEmpty()) {
+    options.canopen = LogInput{path(E_CANopen), ui::us(E_CANopen_If->text().trimmed()), how_to_choose};
+  }
+  return options;
+}
+
 bool TFDryRun::run(const std::optional<fs::path>& output) {
   if (E_J1939->text().trimmed().isEmpty()) {
     ui::error_box(this, ui::qs(catalogue_.get(kNoJ1939LogText)));
     return false;
   }
-  const auto compiled = compiled_files(active_.files().folder, "");
-  if (!compiled) {
-    ui::error_box(this, ui::qs(compiled.error().message));
-    return false;
-  }
-  const auto model = load_converter_model(*compiled);
-  if (!model) {
-    ui::error_box(this, ui::qs(model.error().message));
-    return false;
-  }
-  const std::string how_to_choose = "\"" + catalogue_.get(kInterfaceText) + "\"";
-  DryRunOptions options;
-  options.j1939 = {fs::path(ui::us(E_J1939->text().trimmed())), ui::us(E_J1939_If->text().trimmed()), how_to_choose};
-  if (!E_CANopen->text().trimmed().isEmpty()) {
-    options.canopen =
-        LogInput{fs::path(ui::us(E_CANopen->text().trimmed())), ui::us(E_CANopen_If->text().trimmed()), how_to_choose};
-  }
+  DryRunOptions options = options_of_controls();
   options.output = output;
   std::vector<SentFrame> rows;
   options.on_sent = [&rows](const SentFrame& sent) {
@@ -242,35 +237,27 @@ bool TFDryRun::run(const std::optional<fs::path>& output) {
   cancel_ = false;
   PB_Progress->setValue(0);
   set_running(true);
-  const auto result = run_dry_run(*model, options);
-  const bool cancelled = cancel_;
+  const auto outcome = dry_run_configuration(active_.files().folder, options);
   set_running(false);
-  PB_Progress->setValue(result ? kProgressSteps : 0);
-  if (!result) {
-    if (cancelled) {
+  if (!outcome) {
+    if (cancel_) {
       M_Summary->setPlainText(ui::qs(catalogue_.get(kCancelledText)));
     } else {
-      ui::error_box(this, ui::qs(result.error().message));
+      ui::error_box(this, ui::qs(outcome.error().message));
     }
-    // What the table showed came from another run.
-    has_run_ = false;
-    rows_.clear();
-    frames_sent_ = 0;
-    L_Stale->hide();
-    Btn_Save->setEnabled(false);
-    show_rows();
-    return false;
+  } else {
+    M_Summary->setPlainText(ui::qs(outcome->summary));
   }
-  const std::optional<std::string> saved = output ? std::optional<std::string>(output->string()) : std::nullopt;
-  M_Summary->setPlainText(ui::qs(dry_run_text(DryRunSummaryInput{*model, *compiled, *result, saved})));
-  L_Stale->setText(ui::qs(stale_warning(*compiled)));
-  L_Stale->setVisible(compiled->stale.has_value());
-  rows_ = std::move(rows);
-  frames_sent_ = result->frames_written;
-  has_run_ = true;
-  Btn_Save->setEnabled(true);
+  // A failed run clears what the table showed of the run before.
+  has_run_ = outcome.ok();
+  rows_ = outcome ? std::move(rows) : std::vector<SentFrame>{};
+  frames_sent_ = outcome ? outcome->result.frames_written : 0;
+  L_Stale->setText(outcome ? ui::qs(stale_warning(outcome->compiled)) : QString());
+  L_Stale->setVisible(outcome && outcome->compiled.stale);
+  PB_Progress->setValue(outcome ? kProgressSteps : 0);
+  Btn_Save->setEnabled(has_run_);
   show_rows();
-  return true;
+  return has_run_;
 }
 
 QString TFDryRun::source_text(const SentFrame& sent) const {

@@ -53,8 +53,9 @@ class TFDryRun : public QDialog, public ui::Captioned {
 
  private:
   void choose_log(QLineEdit* edit, const char* dialog_name);
+  DryRunOptions options_of_controls() const;
   // Runs the dry run into `output` (none: no file); false after an error box or a cancel. A run
-  // that fails or is cancelled clears the table; a refusal before the logs are read leaves it.
+  // that is refused, fails or is cancelled clears the table; only a missing J1939 log leaves it.
   bool run(const std::optional<std::filesystem::path>& output);
   void show_rows();
   void set_running(bool running);

@@ -214,6 +214,33 @@ TEST_F(SimulateCli, SaysFirstWhenTheCompiledFilesAreOlderThanTheTables) {
   EXPECT_NE(json.out.find("\"stale\": \"bank.bin is older than TCobDef.xml\""), std::string::npos) << json.out;
 }
 
+// The configurator's whole run writes and says what the command line does for the same logs.
+TEST_F(SimulateCli, TheConfigurationsRunIsTheCommandLines) {
+  const fs::path out = project_ / "out.log";
+  const testing::CliResult cli =
+      run_cli("simulate " + dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log") + " -o " +
+              out.string());
+  ASSERT_EQ(cli.exit_code, 0) << cli.err;
+  const std::string written = read_text(out);
+  fs::remove(out);
+  DryRunOptions options;
+  options.j1939 = {log("j1939.log"), "", ""};
+  options.canopen = LogInput{log("canopen.log"), "", ""};
+  options.output = out;
+  const auto run = dry_run_configuration(project_.path(), options);
+  ASSERT_TRUE(run.ok()) << run.error().message;
+  EXPECT_EQ(run->summary, cli.err);
+  EXPECT_EQ(read_text(out), written);
+  EXPECT_EQ(run->result.frames_written, 64u);
+  EXPECT_FALSE(run->compiled.stale);
+
+  fs::remove(project_ / "bin" / "bank.bin");
+  const auto refused = dry_run_configuration(project_.path(), options);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message,
+            "bank.bin not found in " + (project_ / "bin").string() + ": compile the configuration first");
+}
+
 TEST_F(SimulateCli, NeedsTheCompiledFiles) {
   fs::remove(project_ / "bin" / "bank.bin");
   const testing::CliResult r = run_cli("simulate " + dir() + " --j1939 " + log("j1939.log"));
