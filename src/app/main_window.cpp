@@ -97,6 +97,7 @@ TFMain::TFMain(AppState& state, QWidget* parent) : QWidget(parent), state_(state
   Btn_CreateBin = add_button("Btn_CreateBin", 80, 420);
   Btn_Mapping = add_button("Btn_Mapping", 258, 332);
   Btn_Report = add_button("Btn_Report", 258, 420);
+  Btn_DryRun = add_button("Btn_DryRun", 436, 420);
 
   maker_link_ = new ui::LinkLabel(this);
   maker_link_->setObjectName("L_Maker_Link");
@@ -162,6 +163,7 @@ void TFMain::Set_Lang() {
   Btn_CANopen_EDSFile->setText(text(343));
   Btn_Mapping->setText(text(1311));
   Btn_Report->setText(text(1310));
+  Btn_DryRun->setText(text(1290));
   if (LL_Update->isVisible() || !LL_Update->url().isEmpty()) LL_Update->set_link(text(23), LL_Update->url());
   Show_Configuration();
 }

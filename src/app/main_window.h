@@ -110,6 +110,7 @@ class TFMain : public QWidget, public ui::Captioned {
   QPushButton* Btn_CANopen_EDSFile;
   QPushButton* Btn_CreateBin;
   QPushButton* Btn_Mapping;
+  QPushButton* Btn_DryRun;
   QPushButton* Btn_Report;
   QTimer* Timer_Update;
 };

@@ -8,6 +8,7 @@
 #include "canopen/sdo_client_window.h"
 #include "canopen/sdo_server_window.h"
 #include "canopen/tpdo_window.h"
+#include "dryrun/dry_run_window.h"
 #include "j1939/receive_frames_window.h"
 #include "j1939/transmit_frames_window.h"
 #include "options/about_window.h"
@@ -39,11 +40,13 @@ WindowSet::WindowSet(AppState& app_state) : state(app_state) {
   par_gen = new TFParGen2(state, main.get());
   firmware = new TFModifyFileSx(state, main.get());
   mapping = new TFMapping(state, main.get());
+  dry_run = new TFDryRun(state, main.get());
 
   // The update window sets its captions each time it is shown; the firmware and about windows
   // have fixed English texts.
   recaption_order_ = {main.get(), new_project,     open_conf,       options, sdo_client, node_guard, rpdo,
-                      sdo_read,   sdo_write,       tpdo,            receive_frames, transmit_frames, par_gen, mapping};
+                      sdo_read,   sdo_write,       tpdo,            receive_frames, transmit_frames, par_gen, mapping,
+                      dry_run};
   main->set_change_language([this] { Change_Language(); });
   options->set_change_language([this] { main->Change_Language(); });
   // Both the timer and the options window ask the maker's server.
@@ -89,6 +92,7 @@ void WindowSet::wire_steps() {
   main->set_step("Btn_Define_Transmit_SDO", [this] { sdo_write->open_modal(); });
   main->set_step("Btn_Report", [this] { main->Create_Report(); });
   main->set_step("Btn_Mapping", [this] { mapping->open_modal(); });
+  main->set_step("Btn_DryRun", [this] { dry_run->open_modal(); });
   // A byte of the map opens the window of the table that uses it.
   mapping->set_open_window([this](MapUserKind kind) {
     switch (kind) {

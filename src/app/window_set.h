@@ -26,6 +26,7 @@ class TFParGen2;
 class TFBoot;
 class TFModifyFileSx;
 class TFMapping;
+class TFDryRun;
 
 namespace ui {
 class Captioned;
@@ -56,6 +57,7 @@ class WindowSet {
   TFParGen2* par_gen = nullptr;
   TFModifyFileSx* firmware = nullptr;
   TFMapping* mapping = nullptr;
+  TFDryRun* dry_run = nullptr;
 
   // Re-applies every window's captions, in the order the language change asks for.
   void Change_Language();

@@ -248,6 +248,19 @@ Result<ConverterModel> load_converter_model(const CompiledFiles& files) {
   return model_of(*banks);
 }
 
+Result<ConfigurationDryRun> dry_run_configuration(const fs::path& project_dir, const DryRunOptions& options) {
+  auto compiled = compiled_files(project_dir, "");
+  if (!compiled) return compiled.error();
+  const auto model = load_converter_model(*compiled);
+  if (!model) return model.error();
+  auto result = run_dry_run(*model, options);
+  if (!result) return result.error();
+  const std::optional<std::string> output =
+      options.output ? std::optional<std::string>(options.output->string()) : std::nullopt;
+  std::string summary = dry_run_text(DryRunSummaryInput{*model, *compiled, *result, output});
+  return ConfigurationDryRun{std::move(*compiled), std::move(*result), std::move(summary)};
+}
+
 // ---- the summary ----
 
 namespace {
@@ -295,13 +308,39 @@ std::string form_text(const CompiledFiles& c) {
 
 }  // namespace
 
+std::string stale_warning(const CompiledFiles& files) {
+  if (!files.stale) return "";
+  return "Warning: " + *files.stale + ": this dry run uses the configuration as last compiled.";
+}
+
+SentFrameCells sent_frame_cells(const SentFrame& sent) {
+  // The log line's own writer, so that the table shows what a saved log holds.
+  std::string line;
+  append_candump_line(line, sent.frame, "");
+  SentFrameCells cells;
+  const std::size_t close = line.find(')');
+  const std::size_t hash = line.find('#', close);
+  cells.time = line.substr(1, close - 1);
+  const std::size_t id = line.rfind(' ', hash) + 1;
+  cells.identifier = line.substr(id, hash - id);
+  std::string_view data = std::string_view(line).substr(hash + 1);
+  while (!data.empty() && (data.back() == '\n' || data.back() == '\r')) data.remove_suffix(1);
+  if (sent.frame.remote) {
+    cells.data = std::string(data);
+  } else {
+    for (std::size_t i = 0; i + 1 < data.size(); i += 2) {
+      cells.data += (cells.data.empty() ? "" : " ") + std::string(data.substr(i, 2));
+    }
+  }
+  cells.source = sent.origin == SentFrame::Origin::kSdoServer ? "0x" + hex(sent.number, 4) : n(sent.number);
+  return cells;
+}
+
 std::string dry_run_text(const DryRunSummaryInput& in) {
   const SimulationCounts& c = in.result.counts;
   const ConverterModel& m = in.model;
   std::string out;
-  if (in.compiled.stale) {
-    out += "Warning: " + *in.compiled.stale + ": this dry run uses the configuration as last compiled.\n";
-  }
+  if (in.compiled.stale) out += stale_warning(in.compiled) + "\n";
   out += "Dry run of the " + form_text(in.compiled) + ", CANopen node ID " + n(m.node_id) + "\n";
   if (!m.not_simulated.empty()) {
     out += "Not simulated:\n";

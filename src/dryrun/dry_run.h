@@ -65,6 +65,31 @@ struct CompiledFiles {
 Result<CompiledFiles> compiled_files(const std::filesystem::path& project_dir, const std::string& form);
 Result<ConverterModel> load_converter_model(const CompiledFiles& files);
 
+// The warning a dry run gives first when its compiled files are older than the tables; empty
+// when they are not.
+std::string stale_warning(const CompiledFiles& files);
+
+// A whole dry run of a configuration folder as last compiled, in the form its device receives:
+// what the configurator runs. The summary names `options.output` when there is one.
+struct ConfigurationDryRun {
+  CompiledFiles compiled;
+  DryRunResult result;
+  std::string summary;
+};
+Result<ConfigurationDryRun> dry_run_configuration(const std::filesystem::path& project_dir, const DryRunOptions& options);
+
+// A sent frame as the cells of a table row, written as the output log writes it: the time in
+// seconds, the identifier in hexadecimal, the data bytes in hexadecimal separated by blanks ("R"
+// for a remote frame), and the number of what sent it: the TPDO or transmit frame from 1, or the
+// SDO object's index as "0x2000".
+struct SentFrameCells {
+  std::string time;
+  std::string identifier;
+  std::string data;
+  std::string source;
+};
+SentFrameCells sent_frame_cells(const SentFrame& sent);
+
 // The summary: text for a reader, JSON for tools.
 struct DryRunSummaryInput {
   const ConverterModel& model;

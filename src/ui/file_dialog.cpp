@@ -11,6 +11,11 @@ SaveDialogHandler& handler() {
   return h;
 }
 
+OpenDialogHandler& open_handler() {
+  static OpenDialogHandler h;
+  return h;
+}
+
 }  // namespace
 
 void set_save_dialog_handler(SaveDialogHandler h) { handler() = std::move(h); }
@@ -22,6 +27,18 @@ QString save_file_name(QWidget* parent, const QString& name, const QString& fold
   dialog.setObjectName(name);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(default_suffix);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().constFirst();
+}
+
+void set_open_dialog_handler(OpenDialogHandler h) { open_handler() = std::move(h); }
+
+QString open_file_name(QWidget* parent, const QString& name, const QString& folder, const QString& filter) {
+  if (open_handler()) return open_handler()(name, folder, filter);
+  QFileDialog dialog(parent, QString(), folder, filter);
+  dialog.setObjectName(name);
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().constFirst();
 }

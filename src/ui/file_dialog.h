@@ -1,4 +1,4 @@
-// The save dialog of the windows. Tests install an answer so that no dialog blocks them.
+// The save and open dialogs of the windows. Tests install answers so that no dialog blocks them.
 #pragma once
 
 #include <functional>
@@ -17,5 +17,12 @@ void set_save_dialog_handler(SaveDialogHandler handler);
 // `name` becomes the dialog's object name, so that it can be found as the window calls it.
 QString save_file_name(QWidget* parent, const QString& name, const QString& folder, const QString& filter,
                        const QString& default_suffix);
+
+// The open dialog: the chosen existing file, or an empty text when the user cancels.
+using OpenDialogHandler = std::function<QString(const QString& name, const QString& folder, const QString& filter)>;
+
+void set_open_dialog_handler(OpenDialogHandler handler);
+
+QString open_file_name(QWidget* parent, const QString& name, const QString& folder, const QString& filter);
 
 }  // namespace brenvale::ui

@@ -162,6 +162,41 @@ TEST_F(SimulateCli, ExitCodes) {
   }
 }
 
+// The cells of a sent frame's table row say what its log line says, and name what sent it.
+TEST(DryRun, SentFrameCellsReadAsTheLogLine) {
+  const auto frame = [](std::int64_t time_us, std::uint32_t id, bool extended, bool remote,
+                        std::vector<std::uint8_t> data) {
+    CanFrame f{time_us, id, extended, remote, static_cast<std::uint8_t>(data.size())};
+    std::copy(data.begin(), data.end(), f.data.begin());
+    return f;
+  };
+  struct Case {
+    const char* name;
+    SentFrame sent;
+    SentFrameCells cells;
+  };
+  const Case cases[] = {
+      {"a TPDO", {Network::kCanopen, SentFrame::Origin::kTpdo, 2, frame(1000001, 0x181, false, false, {0x0A, 0xFF})},
+       {"1.000001", "181", "0A FF", "2"}},
+      {"a transmit frame",
+       {Network::kJ1939, SentFrame::Origin::kTransmitFrame, 12,
+        frame(3600000000, 0x18FF0080, true, false, {1, 2, 3, 4, 5, 6, 7, 8})},
+       {"3600.000000", "18FF0080", "01 02 03 04 05 06 07 08", "12"}},
+      {"an SDO answer", {Network::kCanopen, SentFrame::Origin::kSdoServer, 0x2000, frame(0, 0x581, false, false, {0x43})},
+       {"0.000000", "581", "43", "0x2000"}},
+      {"no data", {Network::kJ1939, SentFrame::Origin::kTransmitFrame, 1, frame(5, 0x00000001, true, false, {})},
+       {"0.000005", "00000001", "", "1"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SentFrameCells cells = sent_frame_cells(c.sent);
+    EXPECT_EQ(cells.time, c.cells.time);
+    EXPECT_EQ(cells.identifier, c.cells.identifier);
+    EXPECT_EQ(cells.data, c.cells.data);
+    EXPECT_EQ(cells.source, c.cells.source);
+  }
+}
+
 TEST_F(SimulateCli, SaysFirstWhenTheCompiledFilesAreOlderThanTheTables) {
   const std::string run = "simulate " + dir() + " --j1939 " + log("j1939.log");
   EXPECT_EQ(run_cli(run).err.rfind("Dry run of ", 0), 0u);
@@ -177,6 +212,33 @@ TEST_F(SimulateCli, SaysFirstWhenTheCompiledFilesAreOlderThanTheTables) {
   EXPECT_EQ(json.exit_code, 0);
   EXPECT_EQ(json.err, "");
   EXPECT_NE(json.out.find("\"stale\": \"bank.bin is older than TCobDef.xml\""), std::string::npos) << json.out;
+}
+
+// The configurator's whole run writes and says what the command line does for the same logs.
+TEST_F(SimulateCli, TheConfigurationsRunIsTheCommandLines) {
+  const fs::path out = project_ / "out.log";
+  const testing::CliResult cli =
+      run_cli("simulate " + dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log") + " -o " +
+              out.string());
+  ASSERT_EQ(cli.exit_code, 0) << cli.err;
+  const std::string written = read_text(out);
+  fs::remove(out);
+  DryRunOptions options;
+  options.j1939 = {log("j1939.log"), "", ""};
+  options.canopen = LogInput{log("canopen.log"), "", ""};
+  options.output = out;
+  const auto run = dry_run_configuration(project_.path(), options);
+  ASSERT_TRUE(run.ok()) << run.error().message;
+  EXPECT_EQ(run->summary, cli.err);
+  EXPECT_EQ(read_text(out), written);
+  EXPECT_EQ(run->result.frames_written, 64u);
+  EXPECT_FALSE(run->compiled.stale);
+
+  fs::remove(project_ / "bin" / "bank.bin");
+  const auto refused = dry_run_configuration(project_.path(), options);
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().message,
+            "bank.bin not found in " + (project_ / "bin").string() + ": compile the configuration first");
 }
 
 TEST_F(SimulateCli, NeedsTheCompiledFiles) {

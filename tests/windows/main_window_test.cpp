@@ -73,7 +73,7 @@ class MainWindowTest : public QObject {
                            "Btn_Define_Receive_TPDO", "Btn_Transmit_J1939",  "Btn_Define_Transmit_SDO",
                            "Btn_Define_Transmit_RPDO", "Btn_Set_SDO_Client", "Btn_Set_NodeGuard",
                            "Btn_CANopen_EDSFile",  "Btn_CreateBin",      "Btn_Mapping",
-                           "Btn_Report"};
+                           "Btn_Report",          "Btn_DryRun"};
     for (const char* step : steps) click(windows.main.get(), step);
     QCOMPARE(boxes.boxes.size(), std::size(steps));
     for (const auto& [kind, text] : boxes.boxes) {
@@ -276,6 +276,7 @@ class MainWindowTest : public QObject {
     state.active.activate("Truck");
     QCOMPARE(windows.main->findChild<QPushButton*>("Btn_Report")->text(), QString("Report"));
     QCOMPARE(windows.main->findChild<QPushButton*>("Btn_Mapping")->text(), QString("Mapping"));
+    QCOMPARE(windows.main->findChild<QPushButton*>("Btn_DryRun")->text(), QString("Dry Run"));
     BoxRecorder boxes;
     click(windows.main.get(), "Btn_Report");
     QVERIFY(boxes.boxes.empty());
@@ -310,6 +311,7 @@ class MainWindowTest : public QObject {
         {"Btn_Define_Receive_SDO", "TFDefine_Server_SDO_Read"},
         {"Btn_Define_Transmit_SDO", "TFDefine_Server_SDO_Write"},
         {"Btn_Mapping", "TFMapping"},
+        {"Btn_DryRun", "TFDryRun"},
     };
     for (const auto& [button, window] : steps) {
       QString shown;
