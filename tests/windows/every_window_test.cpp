@@ -26,10 +26,12 @@
 #include "canopen/sdo_client_window.h"
 #include "canopen/sdo_server_window.h"
 #include "canopen/tpdo_window.h"
+#include "dryrun/dry_run_window.h"
 #include "j1939/receive_frames_window.h"
 #include "j1939/transmit_frames_window.h"
 #include "options/about_window.h"
 #include "options/options_window.h"
+#include "report/mapping_window.h"
 #include "settings/par_gen_window.h"
 #include "state/app_settings.h"
 #include "support/box_recorder.h"
@@ -74,6 +76,8 @@ const WindowCase kWindows[] = {
     {"TFBoot", 782, nullptr},
     {"TFParGen2", 1000, nullptr},
     {"TFModifyFileSx", -1, "Generate Firmware"},
+    {"TFMapping", 1312, nullptr},
+    {"TFDryRun", 1291, nullptr},
 };
 
 QStringList shipped_languages() {
@@ -156,6 +160,10 @@ void open_window(WindowSet& w, const QString& name, const std::function<void(QWi
     open_then(w.par_gen, look);
   } else if (name == "TFModifyFileSx") {
     open_then(w.firmware, look);
+  } else if (name == "TFMapping") {
+    open_then(w.mapping, look);
+  } else if (name == "TFDryRun") {
+    open_then(w.dry_run, look);
   } else {
     QFAIL(qPrintable("no window " + name));
   }
