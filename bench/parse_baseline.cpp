@@ -26,8 +26,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: parse_baseline PROJECT_DIR\n");
     return 2;
   }
-  static const char* const kFiles[] = {"ParGen.xml",   "RCobDef.xml",   "TCobDef.xml",   "RInfoCob.xml",
-                                       "TInfoCob.xml", "TpdoJ1939.xml", "pdoJ1939.xml",  "NodeGuard.xml",
+  static const char* const kFiles[] = {"ParGen.xml",         "RCobDef.xml",   "TCobDef.xml",  "RInfoCob.xml",
+                                       "TInfoCob.xml",       "TpdoJ1939.xml", "pdoJ1939.xml", "NodeGuard.xml",
                                        "NG_J1939_Frame.xml", "SDOClient.xml"};
   unsigned long sum = 0;
   for (const char* name : kFiles) {

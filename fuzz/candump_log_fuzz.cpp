@@ -41,12 +41,12 @@ void check_lines(std::string_view text) {
     written.pop_back();
     LogLine again;
     fuzz::require(parse_candump_line(written, again, reason), "a written line reads back", written);
-    fuzz::require(again.frame.time_us == read.frame.time_us && again.frame.id == read.frame.id &&
-                      again.frame.extended == read.frame.extended && again.frame.remote == read.frame.remote &&
-                      (read.frame.remote || (again.frame.length == read.frame.length &&
-                                             again.frame.data == read.frame.data)) &&
-                      again.interface == read.interface,
-                  "a written line reads as the frame it was written from", written);
+    fuzz::require(
+        again.frame.time_us == read.frame.time_us && again.frame.id == read.frame.id &&
+            again.frame.extended == read.frame.extended && again.frame.remote == read.frame.remote &&
+            (read.frame.remote || (again.frame.length == read.frame.length && again.frame.data == read.frame.data)) &&
+            again.interface == read.interface,
+        "a written line reads as the frame it was written from", written);
   }
 }
 

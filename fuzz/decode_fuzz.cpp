@@ -17,7 +17,8 @@ namespace {
 bool refers_within(std::uint32_t frame, std::size_t frames) { return frame >= 1 && frame <= frames; }
 
 void check_refusal(const Error& error) {
-  const bool named = error.message.rfind("bank.bin, offset ", 0) == 0 || error.message.rfind("bank1.bin, offset ", 0) == 0 ||
+  const bool named = error.message.rfind("bank.bin, offset ", 0) == 0 ||
+                     error.message.rfind("bank1.bin, offset ", 0) == 0 ||
                      error.message.rfind("bank2.bin, offset ", 0) == 0;
   fuzz::require(named, "a refusal starts with the file and the offset");
 }
@@ -26,14 +27,20 @@ void check_image(ConstByteSpan bytes) {
   const Result<DecodedImage> decoded = decode_image(bytes, "bank.bin");
   if (!decoded) return check_refusal(decoded.error());
   const DecodedImage& m = *decoded;
-  fuzz::require(m.receive_frames.size() <= layout::kReceiveFrames.records && m.sdo_write.size() <= layout::kSdoWrite.records &&
-                    m.tpdos.size() <= layout::kTpdos.records && m.guarded_nodes.size() <= layout::kNodeGuard.records,
+  fuzz::require(m.receive_frames.size() <= layout::kReceiveFrames.records &&
+                    m.sdo_write.size() <= layout::kSdoWrite.records && m.tpdos.size() <= layout::kTpdos.records &&
+                    m.guarded_nodes.size() <= layout::kNodeGuard.records,
                 "a decoded image's counts lie within its tables");
-  for (const SdoObjectRecord& o : m.sdo_read) fuzz::require(refers_within(o.frame, m.receive_frames.size()), "SDO read frame exists");
-  for (const SdoObjectRecord& o : m.sdo_write) fuzz::require(refers_within(o.frame, m.transmit_frames.size()), "SDO write frame exists");
-  for (const TpdoRecord& p : m.tpdos) fuzz::require(refers_within(p.frame, m.receive_frames.size()), "TPDO frame exists");
-  for (const RpdoRecord& p : m.rpdos) fuzz::require(refers_within(p.frame, m.transmit_frames.size()), "RPDO frame exists");
-  fuzz::require(!decoded_text(m, {"bank.bin"}).empty() && !decoded_json(m, {"bank.bin"}).empty(), "a decoded image renders");
+  for (const SdoObjectRecord& o : m.sdo_read)
+    fuzz::require(refers_within(o.frame, m.receive_frames.size()), "SDO read frame exists");
+  for (const SdoObjectRecord& o : m.sdo_write)
+    fuzz::require(refers_within(o.frame, m.transmit_frames.size()), "SDO write frame exists");
+  for (const TpdoRecord& p : m.tpdos)
+    fuzz::require(refers_within(p.frame, m.receive_frames.size()), "TPDO frame exists");
+  for (const RpdoRecord& p : m.rpdos)
+    fuzz::require(refers_within(p.frame, m.transmit_frames.size()), "RPDO frame exists");
+  fuzz::require(!decoded_text(m, {"bank.bin"}).empty() && !decoded_json(m, {"bank.bin"}).empty(),
+                "a decoded image renders");
 }
 
 void check_banks(ConstByteSpan bank1, ConstByteSpan bank2) {
@@ -44,12 +51,15 @@ void check_banks(ConstByteSpan bank1, ConstByteSpan bank2) {
                     m.sdo_write.size() <= layout::kSdoWriteRows.capacity() &&
                     m.guarded_nodes.size() <= layout::kNodeGuardRows.capacity(),
                 "a decoded bank image's lists lie within their regions");
-  for (const SdoObjectRow& o : m.sdo_read) fuzz::require(refers_within(o.frame, m.receive_rows.size()), "SDO read frame exists");
-  for (const SdoObjectRow& o : m.sdo_write) fuzz::require(refers_within(o.frame, m.transmit_frames.size()), "SDO write frame exists");
+  for (const SdoObjectRow& o : m.sdo_read)
+    fuzz::require(refers_within(o.frame, m.receive_rows.size()), "SDO read frame exists");
+  for (const SdoObjectRow& o : m.sdo_write)
+    fuzz::require(refers_within(o.frame, m.transmit_frames.size()), "SDO write frame exists");
   for (const PdoRow& p : m.tpdos) fuzz::require(refers_within(p.frame, m.receive_rows.size()), "TPDO frame exists");
   for (const PdoRow& p : m.rpdos) fuzz::require(refers_within(p.frame, m.transmit_frames.size()), "RPDO frame exists");
-  fuzz::require(!decoded_text(m, {"bank1.bin", "bank2.bin"}).empty() && !decoded_json(m, {"bank1.bin", "bank2.bin"}).empty(),
-                "a decoded bank image renders");
+  fuzz::require(
+      !decoded_text(m, {"bank1.bin", "bank2.bin"}).empty() && !decoded_json(m, {"bank1.bin", "bank2.bin"}).empty(),
+      "a decoded bank image renders");
 }
 
 }  // namespace

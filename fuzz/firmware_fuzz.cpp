@@ -38,7 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::set<std::string> with_output = {"bin", "SXTalvik.sx", "New_SXTalvik.sx"};
   if (!result.complete()) {
     fuzz::require(fuzz::entry_names(folder) == with_output, "a failed merge leaves no temporary file");
-    fuzz::require(fuzz::read_bytes(job.output) == "an earlier firmware\r\n", "a failed merge keeps the earlier firmware");
+    fuzz::require(fuzz::read_bytes(job.output) == "an earlier firmware\r\n",
+                  "a failed merge keeps the earlier firmware");
     fuzz::require(!firmware_merge_message(result).empty(), "a failed merge says why");
     return 0;
   }
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(banks[b].data());
     fuzz::require(result.banks[static_cast<std::size_t>(b)] == BankMerge::kInserted, "every selected bank went in");
     const std::size_t first = output.find(bank_record(bank.first, bytes));
-    const std::size_t last = output.find(bank_record(bank.last + 1 - kBankRecordBytes, bytes + layout::kBankSize - kBankRecordBytes));
+    const std::size_t last =
+        output.find(bank_record(bank.last + 1 - kBankRecordBytes, bytes + layout::kBankSize - kBankRecordBytes));
     fuzz::require(first != std::string::npos && last != std::string::npos && first < last,
                   "the bank's records stand in the firmware");
   }

@@ -17,8 +17,8 @@ using namespace brenvale;
 namespace {
 
 // The order is the fuzz driver's seed order; keep both alike.
-constexpr const char* kNames[] = {"ParGen.xml",   "RCobDef.xml",   "TCobDef.xml", "TpdoJ1939.xml",
-                                  "pdoJ1939.xml", "RInfoCob.xml",  "TInfoCob.xml", "SDOClient.xml",
+constexpr const char* kNames[] = {"ParGen.xml",    "RCobDef.xml",       "TCobDef.xml",  "TpdoJ1939.xml",
+                                  "pdoJ1939.xml",  "RInfoCob.xml",      "TInfoCob.xml", "SDOClient.xml",
                                   "NodeGuard.xml", "NG_J1939_Frame.xml"};
 
 }  // namespace

@@ -58,8 +58,8 @@ struct FrameTable {
   }
 };
 
-using Receive = FrameTable<ReceiveFrames, load_receive_frames, validate_receive_frames, receive_frames_text,
-                           save_receive_frames>;
+using Receive =
+    FrameTable<ReceiveFrames, load_receive_frames, validate_receive_frames, receive_frames_text, save_receive_frames>;
 using Transmit = FrameTable<TransmitFrames, load_transmit_frames, validate_transmit_frames, transmit_frames_text,
                             save_transmit_frames>;
 

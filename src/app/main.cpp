@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
   parser.addHelpOption();
   parser.addVersionOption();
   const QCommandLineOption app_dir(QStringLiteral("app-dir"), "Use DIR as the application folder.", "DIR");
-  const QCommandLineOption quit_when_shown(QStringLiteral("quit-when-shown"), "Quit once the main window has been painted.");
+  const QCommandLineOption quit_when_shown(QStringLiteral("quit-when-shown"),
+                                           "Quit once the main window has been painted.");
   QCommandLineOption count_widgets(QStringLiteral("count-widgets"), "Print the main window's widget count and quit.");
   count_widgets.setFlags(QCommandLineOption::HiddenFromHelp);
   parser.addOption(app_dir);

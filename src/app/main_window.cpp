@@ -10,8 +10,8 @@
 
 #include "eds/eds_writer.h"
 #include "options/update_timer.h"
-#include "state/product.h"
 #include "report/configuration_report.h"
+#include "state/product.h"
 #include "ui/dialog_frame.h"
 #include "ui/file_dialog.h"
 #include "ui/glyphs.h"
@@ -220,7 +220,8 @@ void TFMain::Timer_UpdateTimer() {
   Timer_Update->stop();
   const bool newer = version_check_ && version_check_();
   if (newer) {
-    LL_Update->set_link(QString::fromStdString(state_.catalogue.get(23)), QString::fromStdString(maker_download_page()));
+    LL_Update->set_link(QString::fromStdString(state_.catalogue.get(23)),
+                        QString::fromStdString(maker_download_page()));
     LL_Update->adjustSize();
     LL_Update->show();
   } else {

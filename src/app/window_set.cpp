@@ -44,9 +44,9 @@ WindowSet::WindowSet(AppState& app_state) : state(app_state) {
 
   // The update window sets its captions each time it is shown; the firmware and about windows
   // have fixed English texts.
-  recaption_order_ = {main.get(), new_project,     open_conf,       options, sdo_client, node_guard, rpdo,
-                      sdo_read,   sdo_write,       tpdo,            receive_frames, transmit_frames, par_gen, mapping,
-                      dry_run};
+  recaption_order_ = {main.get(), new_project, open_conf, options, sdo_client,     node_guard,
+                      rpdo,       sdo_read,    sdo_write, tpdo,    receive_frames, transmit_frames,
+                      par_gen,    mapping,     dry_run};
   main->set_change_language([this] { Change_Language(); });
   options->set_change_language([this] { main->Change_Language(); });
   // Both the timer and the options window ask the maker's server.
@@ -96,10 +96,18 @@ void WindowSet::wire_steps() {
   // A byte of the map opens the window of the table that uses it.
   mapping->set_open_window([this](MapUserKind kind) {
     switch (kind) {
-      case MapUserKind::kTpdo: tpdo->open_modal(); break;
-      case MapUserKind::kRpdo: rpdo->open_modal(); break;
-      case MapUserKind::kSdoRead: sdo_read->open_modal(); break;
-      case MapUserKind::kSdoWrite: sdo_write->open_modal(); break;
+      case MapUserKind::kTpdo:
+        tpdo->open_modal();
+        break;
+      case MapUserKind::kRpdo:
+        rpdo->open_modal();
+        break;
+      case MapUserKind::kSdoRead:
+        sdo_read->open_modal();
+        break;
+      case MapUserKind::kSdoWrite:
+        sdo_write->open_modal();
+        break;
     }
   });
 }

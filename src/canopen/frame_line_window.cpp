@@ -16,7 +16,8 @@ void FrameLineControls::show(const FrameLine& frame) {
   if (priority) priority->setCurrentIndex(list_choice(frame.priority, priority->count()));
   data_page->setCurrentIndex(list_choice(frame.data_page, data_page->count()));
   // A text longer than its field shows its beginning, as the user reads it, not its end.
-  for (auto [edit, text] : {std::pair{pgn, &frame.pgn}, std::pair{sa, &frame.sa}, std::pair{mnemonic, &frame.mnemonic}}) {
+  for (auto [edit, text] :
+       {std::pair{pgn, &frame.pgn}, std::pair{sa, &frame.sa}, std::pair{mnemonic, &frame.mnemonic}}) {
     edit->setText(ui::qs(*text));
     edit->setCursorPosition(0);
   }

@@ -42,7 +42,8 @@ Status load_frames(const std::filesystem::path& path, NodeGuardTable& table) {
   Result<XmlDocument> document = load_xml_file(path);
   if (!document) return document.error();
 
-  const std::vector<pugi::xml_node> rows = element_children(document->element(kNodeGuardFramesRoot), kNodeGuardFrameCount);
+  const std::vector<pugi::xml_node> rows =
+      element_children(document->element(kNodeGuardFramesRoot), kNodeGuardFrameCount);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (std::optional<FrameLine> line = read_frame_line(rows[i], true, kNodeGuardDataPageChoices)) {
       table.frames[i] = std::move(*line);
@@ -102,7 +103,8 @@ std::optional<NodeGuardFailure> validate_node_guard_table(const NodeGuardTable& 
   }
   for (int i = 0; i < kNodeGuardFrameCount; ++i) {
     const FrameLine& line = table.frames[static_cast<std::size_t>(i)];
-    if (!pgn_in_range(line.pgn)) return NodeGuardFailure{NodeGuardFailure::Place::Frame, i + 1, kFirstFrameText + 2 * i};
+    if (!pgn_in_range(line.pgn))
+      return NodeGuardFailure{NodeGuardFailure::Place::Frame, i + 1, kFirstFrameText + 2 * i};
     if (!source_address_in_range(line.sa)) {
       return NodeGuardFailure{NodeGuardFailure::Place::Frame, i + 1, kFirstFrameText + 2 * i + 1};
     }

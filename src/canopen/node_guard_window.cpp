@@ -29,9 +29,8 @@ struct ColumnTitle {
   int width;
 };
 constexpr ColumnTitle kFrameColumns[] = {
-    {"L_NG_J1939_Pri", 412, 12, 70},     {"L_NG_J1939_DP", 413, 90, 70},
-    {"L_NG_J1939_PGN", 414, 168, 100},   {"L_NG_J1939_SA", 415, 276, 100},
-    {"L_NG_J1939_Mnemonic", 416, 384, 239},
+    {"L_NG_J1939_Pri", 412, 12, 70},  {"L_NG_J1939_DP", 413, 90, 70},         {"L_NG_J1939_PGN", 414, 168, 100},
+    {"L_NG_J1939_SA", 415, 276, 100}, {"L_NG_J1939_Mnemonic", 416, 384, 239},
 };
 constexpr int kLineHeight = 21;
 constexpr int kLineStep = 23;
@@ -75,11 +74,11 @@ TFDefine_NodeGuard::TFDefine_NodeGuard(AppState& state, QWidget* parent)
     line.data_page = make_number_list(Panel2, ("CB_NG_J1939_DP" + n).c_str(), kNodeGuardDataPageChoices);
     line.data_page->setGeometry(kFrameColumns[1].left, top, kFrameColumns[1].width, kLineHeight);
     line.pgn = ui::named<QLineEdit>(Panel2, ui::qs("E_NG_J1939_PGN" + n),
-        {kFrameColumns[2].left, top, kFrameColumns[2].width, kLineHeight});
+                                    {kFrameColumns[2].left, top, kFrameColumns[2].width, kLineHeight});
     line.sa = ui::named<QLineEdit>(Panel2, ui::qs("E_NG_J1939_SA" + n),
-        {kFrameColumns[3].left, top, kFrameColumns[3].width, kLineHeight});
+                                   {kFrameColumns[3].left, top, kFrameColumns[3].width, kLineHeight});
     line.mnemonic = ui::named<QLineEdit>(Panel2, ui::qs("E_NG_J1939_Mnemonic" + n),
-        {kFrameColumns[4].left, top, kFrameColumns[4].width, kLineHeight});
+                                         {kFrameColumns[4].left, top, kFrameColumns[4].width, kLineHeight});
   }
 
   const ButtonPanel buttons = add_button_panel(this, kWidth, kHeight);
@@ -110,7 +109,8 @@ void TFDefine_NodeGuard::Set_Lang() {
 
 bool TFDefine_NodeGuard::FormShow() {
   const ConfigFiles files = active_.files();
-  Result<NodeGuardTable> table = load_node_guard_table(files.path(Table::kNodeGuard), files.path(Table::kNodeGuardFrames));
+  Result<NodeGuardTable> table =
+      load_node_guard_table(files.path(Table::kNodeGuard), files.path(Table::kNodeGuardFrames));
   if (!table) {
     ui::error_box(this, ui::qs(table.error().message));
     return false;
@@ -157,7 +157,8 @@ void TFDefine_NodeGuard::Btn_OKClick() {
   const NodeGuardTable table = read_controls();
   if (!Controllo_dati(table)) return;
   const ConfigFiles files = active_.files();
-  if (Status saved = save_node_guard_table(files.path(Table::kNodeGuard), files.path(Table::kNodeGuardFrames), table); !saved) {
+  if (Status saved = save_node_guard_table(files.path(Table::kNodeGuard), files.path(Table::kNodeGuardFrames), table);
+      !saved) {
     ui::error_box(this, ui::qs(saved.error().message));
     return;
   }
@@ -167,7 +168,8 @@ void TFDefine_NodeGuard::Btn_OKClick() {
 void TFDefine_NodeGuard::Btn_CancelClick() { reject(); }
 
 void TFDefine_NodeGuard::reject() {
-  if (ui::may_discard(this, read_controls() != shown_, ui::qs(catalogue_.get(kDiscardChangesQuestion)))) QDialog::reject();
+  if (ui::may_discard(this, read_controls() != shown_, ui::qs(catalogue_.get(kDiscardChangesQuestion))))
+    QDialog::reject();
 }
 
 }  // namespace brenvale

@@ -22,7 +22,7 @@ namespace brenvale {
 namespace ui {
 class ColumnGrid;
 class TitlePanel;
-}
+}  // namespace ui
 
 class TFDefine_NodeGuard : public QDialog, public ui::Captioned {
   Q_OBJECT

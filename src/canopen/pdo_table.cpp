@@ -5,8 +5,8 @@
 
 #include "project/table_registry.h"
 #include "project/xml_table.h"
-#include "text/int_text.h"
 #include "text/ascii_case.h"
+#include "text/int_text.h"
 #include "text/y_flag.h"
 
 namespace brenvale {
@@ -20,7 +20,10 @@ constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(TpdoColumn::kCou
     {.header = 503, .attribute = schema::kCobId, .required = true},
     {.header = 504, .attribute = schema::kDimension, .required = true},
     {.header = 505, .attribute = schema::kOffset, .fallback = "1"},
-    {.header = 506, .attribute = schema::kFrameJ1939, .storage = CellStorage::kFrameNumber, .editor = CellEditor::kList},
+    {.header = 506,
+     .attribute = schema::kFrameJ1939,
+     .storage = CellStorage::kFrameNumber,
+     .editor = CellEditor::kList},
     {.header = 507, .attribute = schema::kDataChange, .hidden_without_port = true, .editor = kCheck},
     {.header = 571, .attribute = schema::kOnCan, .hidden_without_port = true, .editor = kCheck},
     {.header = 508, .attribute = schema::kOnTimer, .hidden_without_port = true, .editor = kCheck},
@@ -34,7 +37,10 @@ constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(RpdoColumn::kCou
     {.header = 436, .attribute = schema::kCobId, .required = true},
     {.header = 437, .attribute = schema::kDimension, .required = true},
     {.header = 438, .attribute = schema::kOffset, .fallback = "1"},
-    {.header = 439, .attribute = schema::kFrameJ1939, .storage = CellStorage::kFrameNumber, .editor = CellEditor::kList},
+    {.header = 439,
+     .attribute = schema::kFrameJ1939,
+     .storage = CellStorage::kFrameNumber,
+     .editor = CellEditor::kList},
     {.header = 440, .attribute = schema::kMnemonic, .required = true},
 }};
 static_assert(names_registered_attributes(kRpdoColumns, Table::kReceivePdos));
@@ -102,7 +108,8 @@ Result<PdoTable> open_pdo_table(PdoVariant variant, const ConfigFiles& files) {
 std::span<const ColumnDescriptor> tpdo_columns() { return kTpdoColumns; }
 std::span<const ColumnDescriptor> rpdo_columns() { return kRpdoColumns; }
 
-Result<std::vector<FrameChoice>> load_frame_choices(const std::filesystem::path& frames_file, bool multi_frame_lengths) {
+Result<std::vector<FrameChoice>> load_frame_choices(const std::filesystem::path& frames_file,
+                                                    bool multi_frame_lengths) {
   std::vector<FrameChoice> choices;
   std::error_code ec;
   if (!std::filesystem::exists(frames_file, ec)) return choices;
@@ -154,7 +161,9 @@ std::optional<RowFailure> validate_pdo_table(const PdoTable& table) {
   return table.variant == PdoVariant::kTransmit ? validate_transmit(table) : validate_receive(table);
 }
 
-std::string pdo_table_text(const PdoTable& table) { return table.cells.file_text(root_name(table.variant), kKeyColumn); }
+std::string pdo_table_text(const PdoTable& table) {
+  return table.cells.file_text(root_name(table.variant), kKeyColumn);
+}
 
 Status save_pdo_table(const PdoTable& table, const std::filesystem::path& file) {
   return table.cells.save(file, root_name(table.variant), kKeyColumn);

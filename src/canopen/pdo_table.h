@@ -18,7 +18,18 @@ namespace brenvale {
 
 enum class PdoVariant { kTransmit, kReceive };
 
-enum class TpdoColumn { kCobId, kDimension, kStartByte, kFrame, kDataChange, kOnCan, kOnTimer, kSendTimer, kMnemonic, kCount };
+enum class TpdoColumn {
+  kCobId,
+  kDimension,
+  kStartByte,
+  kFrame,
+  kDataChange,
+  kOnCan,
+  kOnTimer,
+  kSendTimer,
+  kMnemonic,
+  kCount
+};
 enum class RpdoColumn { kCobId, kDimension, kStartByte, kFrame, kMnemonic, kCount };
 
 inline constexpr int kPdoCapacityWithPort = 10;

@@ -5,7 +5,8 @@
 namespace brenvale {
 
 TFDefine_RPDO::TFDefine_RPDO(AppState& state, QWidget* parent)
-    : TableWindow(state, parent, "TFDefine_RPDO", Captions{433, 434, kRpdoRowNumberHeader, 441, 442, 443, 444, kRpdoDeleteQuestion}, 700, 337) {
+    : TableWindow(state, parent, "TFDefine_RPDO",
+                  Captions{433, 434, kRpdoRowNumberHeader, 441, 442, 443, 444, kRpdoDeleteQuestion}, 700, 337) {
   fill_grid();
 }
 
@@ -20,7 +21,9 @@ std::vector<int> TFDefine_RPDO::column_widths() const { return {40, 70, 70, 70, 
 
 std::optional<RowFailure> TFDefine_RPDO::validate() const { return validate_pdo_table(table_); }
 
-Status TFDefine_RPDO::save_table() const { return save_pdo_table(table_, state_.active.files().path(Table::kReceivePdos)); }
+Status TFDefine_RPDO::save_table() const {
+  return save_pdo_table(table_, state_.active.files().path(Table::kReceivePdos));
+}
 
 // The frame column offers the frames of the frames file as "n;PGN;ID_DEV;", after an empty
 // entry that ties the PDO to no frame.

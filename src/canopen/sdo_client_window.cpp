@@ -51,9 +51,8 @@ struct ColumnTitle {
 constexpr int kTitleLeft = 12;
 constexpr int kTitleWidth = 262;
 constexpr ColumnTitle kColumns[] = {
-    {"L_Title_Col_Pri", 386, 282, 70},     {"L_Title_Col_DP", 387, 360, 70},
-    {"L_Title_Col_PGN", 388, 438, 96},     {"L_Title_Col_SA", 389, 542, 96},
-    {"L_Title_Col_Mnemonic", 390, 646, 126},
+    {"L_Title_Col_Pri", 386, 282, 70}, {"L_Title_Col_DP", 387, 360, 70},        {"L_Title_Col_PGN", 388, 438, 96},
+    {"L_Title_Col_SA", 389, 542, 96},  {"L_Title_Col_Mnemonic", 390, 646, 126},
 };
 constexpr int kHeaderTop = 78;
 constexpr int kFirstLineTop = 100;
@@ -92,7 +91,8 @@ TFDefine_Client_SDO::TFDefine_Client_SDO(AppState& state, QWidget* parent)
 void TFDefine_Client_SDO::place_controls() {
   int title_width = kTitleWidth;
   for (const QLabel* title : row_titles_) {
-    title_width = std::max(title_width, title->fontMetrics().horizontalAdvance(title->text()) + 2 * title->margin() + 4);
+    title_width =
+        std::max(title_width, title->fontMetrics().horizontalAdvance(title->text()) + 2 * title->margin() + 4);
   }
   const int shift = title_width - kTitleWidth;
   const int width = kWidth + shift;
@@ -117,7 +117,8 @@ void TFDefine_Client_SDO::place_controls() {
 void TFDefine_Client_SDO::Set_Lang() {
   setWindowTitle(ui::qs(catalogue_.get(379)));
   P_Title->set_description(ui::qs(catalogue_.get(380)));
-  for (std::size_t i = 0; i < row_titles_.size(); ++i) row_titles_[i]->setText(ui::qs(catalogue_.get(kLines[i].title_index)));
+  for (std::size_t i = 0; i < row_titles_.size(); ++i)
+    row_titles_[i]->setText(ui::qs(catalogue_.get(kLines[i].title_index)));
   for (std::size_t c = 0; c < column_titles_.size(); ++c) {
     column_titles_[c]->setText(ui::qs(catalogue_.get(kColumns[c].text_index)));
   }
@@ -169,7 +170,8 @@ void TFDefine_Client_SDO::Btn_OKClick() {
 void TFDefine_Client_SDO::Btn_CancelClick() { reject(); }
 
 void TFDefine_Client_SDO::reject() {
-  if (ui::may_discard(this, read_controls() != shown_, ui::qs(catalogue_.get(kDiscardChangesQuestion)))) QDialog::reject();
+  if (ui::may_discard(this, read_controls() != shown_, ui::qs(catalogue_.get(kDiscardChangesQuestion))))
+    QDialog::reject();
 }
 
 }  // namespace brenvale

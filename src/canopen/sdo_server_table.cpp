@@ -20,10 +20,10 @@ constexpr int kLastSubIndex = 255;
 
 constexpr const char* kByteAttributes[4] = {schema::kB1, schema::kB2, schema::kB3, schema::kB4};
 
-const SdoTexts kReadTexts = {451, 452, 453, 454, 455, 456, 457, 458, 459, 460, {461, 462, 463, 464}, 0,
-                             465, 466, 467, 468, 469, 470, 471, 472, 473, 474};
-const SdoTexts kWriteTexts = {475, 476, 477, 478, 479, 480, 481, 482, 483, 484, {485, 486, 487, 488}, 489,
-                              490, 491, 492, 493, 494, 495, 496, 497, 498, 499};
+const SdoTexts kReadTexts = {451, 452, 453, 454, 455, 456, 457, 458, 459, 460, {461, 462, 463, 464},
+                             0,   465, 466, 467, 468, 469, 470, 471, 472, 473, 474};
+const SdoTexts kWriteTexts = {475, 476, 477, 478, 479, 480, 481, 482, 483, 484, {485, 486, 487, 488},
+                              489, 490, 491, 492, 493, 494, 495, 496, 497, 498, 499};
 
 const char* root_name(SdoVariant variant) { return table_descriptor(sdo_table_file(variant)).root; }
 
@@ -123,7 +123,8 @@ Result<SdoServerTable> SdoServerTable::open(SdoVariant variant, const std::files
   const std::vector<pugi::xml_node> rows = element_children(document->root());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const int row_number = static_cast<int>(i) + 1;
-    std::vector<const char*> names = {schema::kNrPdo, schema::kIndex, schema::kSubIndex, schema::kDimension, schema::kB1, schema::kB2, schema::kB3, schema::kB4};
+    std::vector<const char*> names = {schema::kNrPdo, schema::kIndex, schema::kSubIndex, schema::kDimension,
+                                      schema::kB1,    schema::kB2,    schema::kB3,       schema::kB4};
     if (variant == SdoVariant::kWrite) names.push_back(schema::kSendSdo);
     for (const char* name : names) {
       if (!attribute(rows[i], name)) return missing_attribute(object_file, row_number, name);

@@ -23,11 +23,11 @@ inline constexpr std::array<const char*, 3> kSdoSizeChoices = {"4 Bytes", "2 Byt
 inline constexpr std::array<const char*, 2> kSendOnWriteChoices = {"False", "True"};
 
 struct TSDO {
-  std::string index;      // as typed
-  std::string sub_index;  // as typed
-  int dimension = 0;      // 0 = 4 bytes, 1 = 2 bytes, 2 = 1 byte
+  std::string index;           // as typed
+  std::string sub_index;       // as typed
+  int dimension = 0;           // 0 = 4 bytes, 1 = 2 bytes, 2 = 1 byte
   std::array<int, 4> bytes{};  // 0 = none, k = byte k of the frame counted from 1; MSB first
-  int send_on_write = 0;  // write table only
+  int send_on_write = 0;       // write table only
 
   bool operator==(const TSDO&) const = default;
 };

@@ -346,7 +346,8 @@ void SdoServerWindow::Btn_DeleteClick() {
 void SdoServerWindow::Btn_CopyClick() {
   const int object = selected_object();
   if (object < 0) return;
-  clipboard_.copy(table_.frames()[static_cast<std::size_t>(selected_frame())].objects[static_cast<std::size_t>(object)]);
+  clipboard_.copy(
+      table_.frames()[static_cast<std::size_t>(selected_frame())].objects[static_cast<std::size_t>(object)]);
 }
 
 void SdoServerWindow::Btn_PasteClick() {

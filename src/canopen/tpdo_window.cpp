@@ -5,7 +5,8 @@
 namespace brenvale {
 
 TFDefine_TPDO::TFDefine_TPDO(AppState& state, QWidget* parent)
-    : TableWindow(state, parent, "TFDefine_TPDO", Captions{500, 501, kTpdoRowNumberHeader, 511, 512, 513, 514, kTpdoDeleteQuestion}, 700, 337) {
+    : TableWindow(state, parent, "TFDefine_TPDO",
+                  Captions{500, 501, kTpdoRowNumberHeader, 511, 512, 513, 514, kTpdoDeleteQuestion}, 700, 337) {
   fill_grid();
 }
 
@@ -20,7 +21,9 @@ std::vector<int> TFDefine_TPDO::column_widths() const { return {40, 70, 70, 70, 
 
 std::optional<RowFailure> TFDefine_TPDO::validate() const { return validate_pdo_table(table_); }
 
-Status TFDefine_TPDO::save_table() const { return save_pdo_table(table_, state_.active.files().path(Table::kTransmitPdos)); }
+Status TFDefine_TPDO::save_table() const {
+  return save_pdo_table(table_, state_.active.files().path(Table::kTransmitPdos));
+}
 
 // The frame column offers the frames of the frames file as "n;PGN;ID_DEV;", after an empty
 // entry that ties the PDO to no frame.

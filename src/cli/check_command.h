@@ -11,7 +11,7 @@ namespace brenvale::cli {
 struct CheckOptions {
   std::string project_dir;
   bool strict = false;  // warnings fail the check too
-  bool quiet = false;  // no line when nothing was found
+  bool quiet = false;   // no line when nothing was found
 };
 
 int run_check(const CheckOptions& options);

@@ -16,11 +16,11 @@
 #include "cli/firmware_command.h"
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
-#include "cli/simulate_command.h"
 #include "cli/report_command.h"
+#include "cli/simulate_command.h"
 #include "cli/texts_command.h"
-#include "state/product.h"
 #include "project/table_registry.h"
+#include "state/product.h"
 
 namespace brenvale::cli {
 
@@ -61,8 +61,9 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_flag("-q,--quiet", o.compile.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_compile(o.compile); }});
 
-  sub = app.add_subcommand("check", "Check a configuration for everything that would stop its compile, EDS or "
-                                    "update, and warn of colliding PDO COB-IDs");
+  sub = app.add_subcommand("check",
+                           "Check a configuration for everything that would stop its compile, EDS or "
+                           "update, and warn of colliding PDO COB-IDs");
   sub->add_option("PROJECT_DIR", o.check.project_dir, "Configuration folder holding the table files")->required();
   sub->add_flag("--strict", o.check.strict, "Warnings fail the check as well (exit 1)");
   sub->add_flag("-q,--quiet", o.check.quiet, "Print nothing when nothing is found");
@@ -78,8 +79,9 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_flag("-q,--quiet", o.eds.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_eds(o.eds); }});
 
-  sub = app.add_subcommand("firmware", "Merge PROJECT_DIR/bin/bank1.bin and bank2.bin into a master firmware, "
-                                       "written to PROJECT_DIR/New_<name of MASTER_SX>");
+  sub = app.add_subcommand("firmware",
+                           "Merge PROJECT_DIR/bin/bank1.bin and bank2.bin into a master firmware, "
+                           "written to PROJECT_DIR/New_<name of MASTER_SX>");
   sub->add_option("PROJECT_DIR", o.firmware.project_dir,
                   "Configuration folder; its bin folder holds bank1.bin and bank2.bin")
       ->required();
@@ -87,8 +89,9 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_flag("-q,--quiet", o.firmware.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_firmware(o.firmware); }});
 
-  sub = app.add_subcommand("decode", "Show what the compiled files of a configuration tell the converter: "
-                                     "settings and every table, read back from bank.bin or bank1.bin and bank2.bin");
+  sub = app.add_subcommand("decode",
+                           "Show what the compiled files of a configuration tell the converter: "
+                           "settings and every table, read back from bank.bin or bank1.bin and bank2.bin");
   sub->add_option("PATH", o.decode.paths,
                   "A configuration folder (its bin folder, in the form its device receives), one configuration "
                   "image (bank.bin), or bank1.bin and bank2.bin")
@@ -100,8 +103,9 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
       ->check(CLI::IsMember({"image", "banks"}));
   commands.push_back({sub, [&o] { return run_decode(o.decode); }});
 
-  sub = app.add_subcommand("simulate", "Dry run of the converter: run the compiled configuration against recorded "
-                                       "J1939 and CANopen logs (candump format) and write the frames it would send");
+  sub = app.add_subcommand("simulate",
+                           "Dry run of the converter: run the compiled configuration against recorded "
+                           "J1939 and CANopen logs (candump format) and write the frames it would send");
   sub->add_option("PROJECT_DIR", o.simulate.project_dir,
                   "Configuration folder; its bin folder holds the compiled files")
       ->required();
@@ -121,15 +125,17 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_flag("--json", o.simulate.json, "Print the summary as JSON on standard output");
   commands.push_back({sub, [&o] { return run_simulate(o.simulate); }});
 
-  sub = app.add_subcommand("report", "Write the configuration record: one HTML file with the identity and "
-                                     "SHA-256 of the compiled files, the checks, the byte map and every table");
+  sub = app.add_subcommand("report",
+                           "Write the configuration record: one HTML file with the identity and "
+                           "SHA-256 of the compiled files, the checks, the byte map and every table");
   sub->add_option("PROJECT_DIR", o.report.project_dir, "Configuration folder holding the table files")->required();
   sub->add_option("-o,--output", o.report.output, "HTML file to write (default: PROJECT_DIR/Report.html)");
   sub->add_flag("-q,--quiet", o.report.quiet, kQuiet);
   commands.push_back({sub, [&o] { return run_report(o.report); }});
 
-  sub = app.add_subcommand("diff", "Say what changed between two configurations, by what they make the converter "
-                                   "do: one line per change; exit 0 same behaviour, 1 different");
+  sub = app.add_subcommand("diff",
+                           "Say what changed between two configurations, by what they make the converter "
+                           "do: one line per change; exit 0 same behaviour, 1 different");
   sub->add_option("OLD", o.diff.old_path,
                   "The earlier configuration: a configuration folder, a compiled bin folder or a configuration "
                   "image (bank.bin)")
@@ -138,8 +144,9 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_flag("--json", o.diff.json, "Print JSON for tools instead of text");
   commands.push_back({sub, [&o] { return run_diff(o.diff); }});
 
-  sub = app.add_subcommand("remember", "Make the configurator open a configuration at its next start "
-                                       "(the last configuration in Brenvale.xml)");
+  sub = app.add_subcommand("remember",
+                           "Make the configurator open a configuration at its next start "
+                           "(the last configuration in Brenvale.xml)");
   sub->add_option("NAME", o.remember.name, "Configuration: a folder under PROJECTS")->required();
   sub->add_option("--app-dir", o.remember.app_dir, "Application folder (default: the executable's folder)");
   sub->add_flag("-q,--quiet", o.remember.quiet, kQuiet);
@@ -184,8 +191,9 @@ int run_cli(int argc, char** argv) {
                kProductDescription + ", without a display"};
   app.name("brenvale-cli");
   app.require_subcommand(0, 1);
-  app.footer("brenvale-cli help COMMAND describes a command.\n"
-             "Exit codes: 0 done, 1 refused or failed (the reason on standard error), 2 usage error.");
+  app.footer(
+      "brenvale-cli help COMMAND describes a command.\n"
+      "Exit codes: 0 done, 1 refused or failed (the reason on standard error), 2 usage error.");
   bool show_version = false;
   app.add_flag("--version", show_version, "Print the version and exit");
   AllOptions options;

@@ -5,12 +5,12 @@
 #include <optional>
 #include <system_error>
 
-#include "settings/update_path.h"
 #include "cli/configuration_folder.h"
 #include "compiler/layout.h"
 #include "decode/decode.h"
 #include "decode/decode_render.h"
 #include "project/project_store.h"
+#include "settings/update_path.h"
 
 namespace brenvale::cli {
 
@@ -32,7 +32,8 @@ int usage(const std::string& message) {
 std::optional<std::string> project_job(const DecodeOptions& options, Job& job) {
   if (const auto refusal = configuration_folder_refusal(options.paths[0])) return refusal;
   const ConfigFiles files{options.paths[0]};
-  const bool image = options.form.empty() ? takes_ethernet_update(files.path(Table::kSettings)) : options.form == "image";
+  const bool image =
+      options.form.empty() ? takes_ethernet_update(files.path(Table::kSettings)) : options.form == "image";
   if (image) {
     job.files = {files.bin() / layout::kImageFileName};
   } else {

@@ -43,9 +43,9 @@ std::optional<std::string> nearest_command(const std::string& typed, const std::
   if (nearest) return nearest;
   std::optional<std::string> starting;
   for (const std::string& command : commands) {
-    const bool starts = typed.size() >= 2 && typed.size() < command.size() &&
-                        std::equal(typed.begin(), typed.end(), command.begin(),
-                                   [](char x, char y) { return lower(x) == lower(y); });
+    const bool starts =
+        typed.size() >= 2 && typed.size() < command.size() &&
+        std::equal(typed.begin(), typed.end(), command.begin(), [](char x, char y) { return lower(x) == lower(y); });
     if (!starts) continue;
     if (starting) return std::nullopt;  // more than one: no guess
     starting = command;

@@ -26,9 +26,10 @@ bool interface_name(const std::string& name) {
 }  // namespace
 
 int run_simulate(const SimulateOptions& options) {
-  for (const auto& [option, name] : {std::pair{"--j1939-out-if", options.j1939_out},
-                                     std::pair{"--canopen-out-if", options.canopen_out}}) {
-    if (!interface_name(name)) return usage(std::string(option) + " takes an interface name of 1 to 15 characters without blanks");
+  for (const auto& [option, name] :
+       {std::pair{"--j1939-out-if", options.j1939_out}, std::pair{"--canopen-out-if", options.canopen_out}}) {
+    if (!interface_name(name))
+      return usage(std::string(option) + " takes an interface name of 1 to 15 characters without blanks");
   }
   if (options.j1939_out == options.canopen_out) return usage("the two networks need different output interface names");
   if (!options.canopen_if.empty() && options.canopen_log.empty()) return usage("--canopen-if needs --canopen LOG");
@@ -48,7 +49,8 @@ int run_simulate(const SimulateOptions& options) {
   }
   DryRunOptions run;
   run.j1939 = {options.j1939_log, options.j1939_if, "--j1939-if NAME"};
-  if (!options.canopen_log.empty()) run.canopen = LogInput{options.canopen_log, options.canopen_if, "--canopen-if NAME"};
+  if (!options.canopen_log.empty())
+    run.canopen = LogInput{options.canopen_log, options.canopen_if, "--canopen-if NAME"};
   if (!options.output.empty()) run.output = options.output;
   run.j1939_out = options.j1939_out;
   run.canopen_out = options.canopen_out;

@@ -40,9 +40,8 @@ namespace B = layout::bank_settings;
 
 // The order in which the bank pass reads the tables.
 constexpr Table kBankPassOrder[] = {
-    Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,         Table::kSdoWrite,
-    Table::kReceivePdos,   Table::kTransmitPdos,   Table::kNodeGuard,       Table::kNodeGuardFrames,
-    Table::kSdoClient,     Table::kSettings};
+    Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,         Table::kSdoWrite,  Table::kReceivePdos,
+    Table::kTransmitPdos,  Table::kNodeGuard,      Table::kNodeGuardFrames, Table::kSdoClient, Table::kSettings};
 
 // Carries the first conversion failure out of the nested row loops to the pass boundary.
 struct StrictFailure {
@@ -77,8 +76,9 @@ class RowReader {
       if (window.table_title != 0) {
         cell = TableCell{window.table_title, static_cast<int>(index_ + 1), window.column_header, file_.string()};
       }
-      return refuse(Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + std::string(missing_reason), cell},
-                    collected_);
+      return refuse(
+          Error{file_.string() + ": row " + std::to_string(index_ + 1) + ": " + std::string(missing_reason), cell},
+          collected_);
     }
     if (!text) return refuse(missing_attribute(file_, static_cast<int>(index_ + 1), name), collected_);
     const std::optional<std::int32_t> value = parse_int(text);
@@ -105,13 +105,14 @@ class SettingsReader {
 
   std::int32_t strict(const char* name) const {
     const pugi::xml_node element = root_.child(name);
-    if (!element) return refuse(Error{file_.string() + ": the setting " + std::string(name) + " is missing"}, collected_);
+    if (!element)
+      return refuse(Error{file_.string() + ": the setting " + std::string(name) + " is missing"}, collected_);
     const char* text = element.text().get();
     const std::optional<std::int32_t> value = parse_int(text);
     if (!value) {
-      return refuse(Error{file_.string() + ": the setting " + std::string(name) + " " + quoted_value(text) +
-                          " is not a number"},
-                    collected_);
+      return refuse(
+          Error{file_.string() + ": the setting " + std::string(name) + " " + quoted_value(text) + " is not a number"},
+          collected_);
     }
     return *value;
   }
@@ -148,24 +149,42 @@ class BankPass {
       document_ = document;
       path_ = &path;
       switch (file) {
-        case Table::kReceiveFrames: receive_rows(); break;
-        case Table::kTransmitFrames: transmit_words(); break;
-        case Table::kSdoRead: sdo_rows(Table::kSdoRead, bank1_, L::kSdoReadRows, false); break;
-        case Table::kSdoWrite: sdo_rows(Table::kSdoWrite, bank2_, L::kSdoWriteRows, true); break;
-        case Table::kReceivePdos: pdo_rows(Table::kReceivePdos, L::kRpdoRows, kRpdoFrameCell); break;
-        case Table::kTransmitPdos: pdo_rows(Table::kTransmitPdos, L::kTpdoRows, kTpdoFrameCell); break;
+        case Table::kReceiveFrames:
+          receive_rows();
+          break;
+        case Table::kTransmitFrames:
+          transmit_words();
+          break;
+        case Table::kSdoRead:
+          sdo_rows(Table::kSdoRead, bank1_, L::kSdoReadRows, false);
+          break;
+        case Table::kSdoWrite:
+          sdo_rows(Table::kSdoWrite, bank2_, L::kSdoWriteRows, true);
+          break;
+        case Table::kReceivePdos:
+          pdo_rows(Table::kReceivePdos, L::kRpdoRows, kRpdoFrameCell);
+          break;
+        case Table::kTransmitPdos:
+          pdo_rows(Table::kTransmitPdos, L::kTpdoRows, kTpdoFrameCell);
+          break;
         case Table::kNodeGuard:
-          fill_bytes(bank1_, L::kNodeGuardRows.offset, L::kNodeGuardFrameWords.limit - L::kNodeGuardRows.offset, L::kUnwrittenByte);
+          fill_bytes(bank1_, L::kNodeGuardRows.offset, L::kNodeGuardFrameWords.limit - L::kNodeGuardRows.offset,
+                     L::kUnwrittenByte);
           node_guard_rows();
           break;
-        case Table::kNodeGuardFrames: frame_words(Table::kNodeGuardFrames, L::kNodeGuardFrameWords); break;
+        case Table::kNodeGuardFrames:
+          frame_words(Table::kNodeGuardFrames, L::kNodeGuardFrameWords);
+          break;
         case Table::kSdoClient:
-          fill_bytes(bank1_, L::kSdoClientFrameWords.offset, L::kSdoClientFrameWords.limit - L::kSdoClientFrameWords.offset,
-                     L::kUnwrittenByte);
+          fill_bytes(bank1_, L::kSdoClientFrameWords.offset,
+                     L::kSdoClientFrameWords.limit - L::kSdoClientFrameWords.offset, L::kUnwrittenByte);
           frame_words(Table::kSdoClient, L::kSdoClientFrameWords);
           break;
-        case Table::kSettings: communication_settings(); break;
-        case Table::kCount: break;
+        case Table::kSettings:
+          communication_settings();
+          break;
+        case Table::kCount:
+          break;
       }
     } catch (const StrictFailure& failure) {
       return failure.error;
@@ -389,8 +408,8 @@ class BankPass {
 
 }  // namespace
 
-Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents,
-                               const LocalDateTime& when, std::vector<Error>* collected) {
+Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents, const LocalDateTime& when,
+                               std::vector<Error>* collected) {
   BankPass pass(bank1, bank2, collected);
   pass.begin();
   for (const Table file : kBankPassOrder) {

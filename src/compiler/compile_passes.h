@@ -27,9 +27,7 @@ struct TableFill {
 using FormFill = std::array<TableFill, kTableCount>;
 
 inline TableFill& fill_of(FormFill& fill, Table table) { return fill[static_cast<std::size_t>(table)]; }
-inline const TableFill& fill_of(const FormFill& fill, Table table) {
-  return fill[static_cast<std::size_t>(table)];
-}
+inline const TableFill& fill_of(const FormFill& fill, Table table) { return fill[static_cast<std::size_t>(table)]; }
 
 // The bank pass, then the image pass, over the files of `documents`, each file parsed once. The
 // bank pass writes its pre-sets and rows and leaves every other byte of the banks as it was; it
@@ -45,14 +43,12 @@ Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocumen
 
 // Each pass on its own. The image pass reads ParGen.xml first; a file it cannot parse fails it,
 // or counts as missing when `unparsed_as_missing`.
-Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents,
-                               const LocalDateTime& when, std::vector<Error>* collected = nullptr);
+Result<FormFill> run_bank_pass(ByteSpan bank1, ByteSpan bank2, ProjectDocuments& documents, const LocalDateTime& when,
+                               std::vector<Error>* collected = nullptr);
 Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents, bool unparsed_as_missing = false);
 
 // The object size of a size code: 0 gives 4 bytes, 1 gives 2 bytes, anything else 1 byte.
-inline std::uint32_t object_size(std::int32_t size_code) {
-  return size_code == 0 ? 4u : size_code == 1 ? 2u : 1u;
-}
+inline std::uint32_t object_size(std::int32_t size_code) { return size_code == 0 ? 4u : size_code == 1 ? 2u : 1u; }
 
 // A check-box cell as the compiler reads it: "Y" in either case (is_y_any_case).
 bool y_flag(const RowAttributes& row, const char* name);

@@ -58,8 +58,7 @@ bool receives_image(ProjectDocuments& documents) {
 }  // namespace
 
 Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocuments& documents,
-                  const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill,
-                  std::vector<Error>* collected) {
+                  const LocalDateTime& when, FormFill& bank_fill, FormFill& image_fill, std::vector<Error>* collected) {
   Result<FormFill> banks = run_bank_pass(bank1, bank2, documents, when, collected);
   if (!banks) return banks.error();
   // Every file the bank pass could parse is still held, so the image pass parses none again.
@@ -70,8 +69,7 @@ Status run_passes(ByteSpan bank1, ByteSpan bank2, ByteSpan image, ProjectDocumen
   return ok_status();
 }
 
-Compiler::Compiler()
-    : banks_(static_cast<std::size_t>(kWrittenBanks) * layout::kBankSize, 0) {}
+Compiler::Compiler() : banks_(static_cast<std::size_t>(kWrittenBanks) * layout::kBankSize, 0) {}
 
 ConstByteSpan Compiler::image() const {
   // Every compile builds its image aside, so none is kept before the first one succeeds.
@@ -134,12 +132,12 @@ std::vector<Error> compile_refusals(const ConfigFiles& files) {
   std::vector<Error> refusals;
   const ByteSpan all(banks);
   // With `refusals` to collect into, the passes always run to their end.
-  (void)run_passes(all.subspan(0, layout::kBankSize), all.subspan(layout::kBankSize), image, documents,
-                   LocalDateTime{}, bank_fill, image_fill, &refusals);
+  (void)run_passes(all.subspan(0, layout::kBankSize), all.subspan(layout::kBankSize), image, documents, LocalDateTime{},
+                   bank_fill, image_fill, &refusals);
   const bool image_form = receives_image(documents);
   for (const CapacityExcess& excess : capacity_excesses(image_form ? image_fill : bank_fill, image_form)) {
-    refusals.push_back(Error{(files.folder / excess.table.file).string() + ": the " + excess.table.description +
-                             excess.beyond});
+    refusals.push_back(
+        Error{(files.folder / excess.table.file).string() + ": the " + excess.table.description + excess.beyond});
   }
   return refusals;
 }

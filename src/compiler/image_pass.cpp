@@ -74,17 +74,38 @@ class ImagePass {
   void step(Table file, const XmlDocument* document) {
     document_ = document;
     switch (file) {
-      case Table::kSettings: communication_settings(); break;
-      case Table::kReceiveFrames: receive_frames(); break;
-      case Table::kTransmitFrames: transmit_frames(); break;
-      case Table::kSdoRead: sdo_records(Table::kSdoRead, L::kSdoRead, settings::kSdoReadCount, false); break;
-      case Table::kSdoWrite: sdo_records(Table::kSdoWrite, L::kSdoWrite, settings::kSdoWriteCount, true); break;
-      case Table::kTransmitPdos: tpdo_records(); break;
-      case Table::kReceivePdos: rpdo_records(); break;
-      case Table::kNodeGuard: node_guard_records(); break;
-      case Table::kNodeGuardFrames: node_guard_frames(); break;
-      case Table::kSdoClient: sdo_client_frames(); break;
-      case Table::kCount: break;
+      case Table::kSettings:
+        communication_settings();
+        break;
+      case Table::kReceiveFrames:
+        receive_frames();
+        break;
+      case Table::kTransmitFrames:
+        transmit_frames();
+        break;
+      case Table::kSdoRead:
+        sdo_records(Table::kSdoRead, L::kSdoRead, settings::kSdoReadCount, false);
+        break;
+      case Table::kSdoWrite:
+        sdo_records(Table::kSdoWrite, L::kSdoWrite, settings::kSdoWriteCount, true);
+        break;
+      case Table::kTransmitPdos:
+        tpdo_records();
+        break;
+      case Table::kReceivePdos:
+        rpdo_records();
+        break;
+      case Table::kNodeGuard:
+        node_guard_records();
+        break;
+      case Table::kNodeGuardFrames:
+        node_guard_frames();
+        break;
+      case Table::kSdoClient:
+        sdo_client_frames();
+        break;
+      case Table::kCount:
+        break;
     }
     document_ = nullptr;
   }
@@ -153,7 +174,8 @@ class ImagePass {
       return static_cast<std::uint8_t>(value(name, fallback) & 0xFFu);
     };
 
-    put_u32le(settings_, settings::kJ1939BitRate, bit_rate(parse_int_or(root.child(schema::kBaudRateCan).text().get(), 5)));
+    put_u32le(settings_, settings::kJ1939BitRate,
+              bit_rate(parse_int_or(root.child(schema::kBaudRateCan).text().get(), 5)));
     put_u32le(settings_, settings::kDataTimeout, value(schema::kTimeOutData, 0) * 1000u);
     put_u32le(settings_, settings::kJ1939Address, value(schema::kIdDevJ1939, 0));
     put_u32le(settings_, settings::kFecaFilterTime, value(schema::kFilterFecaTime, 50));
@@ -163,7 +185,8 @@ class ImagePass {
     put_u32le(settings_, settings::kJ1939Options, j1939_options);
 
     put_u32le(settings_, settings::kNodeId, value(schema::kIdDevCanopen, 5));
-    put_u32le(settings_, settings::kCanopenBitRate, bit_rate(parse_int_or(root.child(schema::kBaudCanopen).text().get(), 8)));
+    put_u32le(settings_, settings::kCanopenBitRate,
+              bit_rate(parse_int_or(root.child(schema::kBaudCanopen).text().get(), 8)));
     std::uint32_t canopen_options = 0;
     if (one_flag(schema::kSetOpeCanopen)) canopen_options |= settings::kSetOperational;
     if (one_flag(schema::kNetStartCanopen)) canopen_options |= settings::kNetworkStart;
@@ -175,8 +198,8 @@ class ImagePass {
     put_u32le(settings_, settings::kSdoClientTimeout, value(schema::kToSdoClient, 10000));
     put_u32le(settings_, settings::kNodeGuardSendPeriod, value(schema::kBgSendEvery, 1000));
 
-    put_octets(settings::kIp, octet(schema::kEthernetIp1, 192), octet(schema::kEthernetIp2, 168), octet(schema::kEthernetIp3, 0),
-               octet(schema::kEthernetIp4, 5));
+    put_octets(settings::kIp, octet(schema::kEthernetIp1, 192), octet(schema::kEthernetIp2, 168),
+               octet(schema::kEthernetIp3, 0), octet(schema::kEthernetIp4, 5));
     put_octets(settings::kSubnetMask, octet(schema::kEthernetSm1, 255), octet(schema::kEthernetSm2, 255),
                octet(schema::kEthernetSm3, 255), octet(schema::kEthernetSm4, 0));
     put_octets(settings::kGateway, octet(schema::kEthernetGat1, 192), octet(schema::kEthernetGat2, 168),
@@ -205,7 +228,9 @@ class ImagePass {
     for (std::size_t r = 0; r < receive_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kReceiveFrames.record(r);
-      put_u32le(image_, at + R::kIdentifier, j1939_identifier(0, lenient(row, schema::kDp, 0), lenient(row, schema::kPgn, 0), lenient(row, schema::kIdDev, 0)));
+      put_u32le(image_, at + R::kIdentifier,
+                j1939_identifier(0, lenient(row, schema::kDp, 0), lenient(row, schema::kPgn, 0),
+                                 lenient(row, schema::kIdDev, 0)));
       const bool multi_frame = y_flag(row, schema::kMultiFrame);
       std::uint32_t flags = 0;
       if (multi_frame) flags |= R::kMultiFrame;
@@ -236,8 +261,9 @@ class ImagePass {
     for (std::size_t r = 0; r < transmit_count_; ++r) {
       const RowAttributes row(rows[r]);
       const std::size_t at = L::kTransmitFrames.record(r);
-      put_u32le(image_, at + T::kIdentifier, j1939_identifier(lenient(row, schema::kPriority, 0), lenient(row, schema::kDp, 0),
-                                             lenient(row, schema::kPgn, 0), lenient(row, schema::kIdDev, 0)));
+      put_u32le(image_, at + T::kIdentifier,
+                j1939_identifier(lenient(row, schema::kPriority, 0), lenient(row, schema::kDp, 0),
+                                 lenient(row, schema::kPgn, 0), lenient(row, schema::kIdDev, 0)));
       std::uint32_t flags = 0;
       if (y_flag(row, schema::kOnRequest)) flags |= T::kOnRequest;
       if (y_flag(row, schema::kDataChange)) flags |= T::kOnDataChange;
@@ -344,9 +370,7 @@ class ImagePass {
     put_u32le(settings_, settings::kRpdoCount, static_cast<std::uint32_t>(held));
   }
 
-  bool canopen_option(std::uint32_t bit) const {
-    return (get_u32le(settings_, settings::kCanopenOptions) & bit) != 0;
-  }
+  bool canopen_option(std::uint32_t bit) const { return (get_u32le(settings_, settings::kCanopenOptions) & bit) != 0; }
 
   // The rows under the root element of this name; none when the document has no such root.
   std::vector<pugi::xml_node> named_rows(Table table) const {
@@ -378,7 +402,8 @@ class ImagePass {
       const bool with_priority = all_with_priority || k == 1 || k == 4;
       const std::int32_t priority = with_priority ? lenient(row, schema::kPriority, 0) : 0;
       put_u32le(image_, section.record(k) + L::kFrameRecordIdentifier,
-                j1939_identifier(priority, lenient(row, schema::kDataPage, 0), lenient(row, schema::kPgn, 0), lenient(row, schema::kSa, 0)));
+                j1939_identifier(priority, lenient(row, schema::kDataPage, 0), lenient(row, schema::kPgn, 0),
+                                 lenient(row, schema::kSa, 0)));
     }
   }
 
@@ -407,9 +432,8 @@ class ImagePass {
 Result<FormFill> run_image_pass(ByteSpan image, ProjectDocuments& documents, bool unparsed_as_missing) {
   // Its own order: the settings first, then the tables.
   static constexpr Table kOrder[] = {
-      Table::kSettings, Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,
-      Table::kSdoWrite, Table::kTransmitPdos,  Table::kReceivePdos,    Table::kNodeGuard,
-      Table::kNodeGuardFrames, Table::kSdoClient};
+      Table::kSettings,     Table::kReceiveFrames, Table::kTransmitFrames, Table::kSdoRead,         Table::kSdoWrite,
+      Table::kTransmitPdos, Table::kReceivePdos,   Table::kNodeGuard,      Table::kNodeGuardFrames, Table::kSdoClient};
   ImagePass pass(image);
   pass.begin();
   for (const Table file : kOrder) {

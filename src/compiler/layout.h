@@ -79,12 +79,12 @@ static_assert(kFrameSetRows <= kNodeGuardFrames.records && kFrameSetRows <= kSdo
 
 // Fields of the image records, as offsets within a record.
 namespace receive_record {
-inline constexpr std::size_t kIdentifier = 0;     // u32 identifier word, no priority
-inline constexpr std::size_t kFlags = 4;          // u8
-inline constexpr std::size_t kStartByte = 6;      // u16, multi-frame rows
-inline constexpr std::size_t kByteCount = 8;      // u16, 8 for single frames
-inline constexpr std::size_t kDataOffset = 10;    // u16, sum of the byte counts before
-inline constexpr std::size_t kOnRequestTime = 12; // u32
+inline constexpr std::size_t kIdentifier = 0;      // u32 identifier word, no priority
+inline constexpr std::size_t kFlags = 4;           // u8
+inline constexpr std::size_t kStartByte = 6;       // u16, multi-frame rows
+inline constexpr std::size_t kByteCount = 8;       // u16, 8 for single frames
+inline constexpr std::size_t kDataOffset = 10;     // u16, sum of the byte counts before
+inline constexpr std::size_t kOnRequestTime = 12;  // u32
 inline constexpr std::uint32_t kMultiFrame = 1u << 0;
 inline constexpr std::uint32_t kDelete = 1u << 1;
 inline constexpr std::uint32_t kOnRequest = 1u << 2;
@@ -146,45 +146,45 @@ inline constexpr std::size_t kFrameRecordIdentifier = 0;
 
 // The settings block, as offsets within it. Unlisted bytes are 0.
 namespace image_settings {
-inline constexpr std::size_t kJ1939BitRate = 0x000;        // u32 bit/s
-inline constexpr std::size_t kCanopenBitRate = 0x004;      // u32 bit/s
-inline constexpr std::size_t kFixed9600 = 0x00C;           // u32 9600
-inline constexpr std::size_t kIp = 0x028;                  // 4 x u8, first octet first
-inline constexpr std::size_t kSubnetMask = 0x02C;          // 4 x u8
-inline constexpr std::size_t kGateway = 0x030;             // 4 x u8; 255.255.255.255 without gateway
-inline constexpr std::size_t kFixedPorts = 0x034;          // 3 x u16: 10000, 10001, 10001
-inline constexpr std::size_t kReceiveFrameCount = 0x090;   // u32
-inline constexpr std::size_t kTransmitFrameCount = 0x094;  // u32
-inline constexpr std::size_t kJ1939Options = 0x098;        // u32
-inline constexpr std::size_t kNodeId = 0x09C;              // u32
-inline constexpr std::size_t kCanopenOptions = 0x0A0;      // u32
-inline constexpr std::size_t kStartDelay = 0x0A4;          // u32 ms
-inline constexpr std::size_t kSdoClientTimeout = 0x0A8;    // u32
-inline constexpr std::size_t kRpdoCount = 0x0C4;           // u32
-inline constexpr std::size_t kTpdoCount = 0x0CC;           // u32
-inline constexpr std::size_t kNodeGuardSendPeriod = 0x108; // u32 ms
-inline constexpr std::size_t kSdoReadAddress = 0x118;      // u32 device addresses of the tables ...
+inline constexpr std::size_t kJ1939BitRate = 0x000;         // u32 bit/s
+inline constexpr std::size_t kCanopenBitRate = 0x004;       // u32 bit/s
+inline constexpr std::size_t kFixed9600 = 0x00C;            // u32 9600
+inline constexpr std::size_t kIp = 0x028;                   // 4 x u8, first octet first
+inline constexpr std::size_t kSubnetMask = 0x02C;           // 4 x u8
+inline constexpr std::size_t kGateway = 0x030;              // 4 x u8; 255.255.255.255 without gateway
+inline constexpr std::size_t kFixedPorts = 0x034;           // 3 x u16: 10000, 10001, 10001
+inline constexpr std::size_t kReceiveFrameCount = 0x090;    // u32
+inline constexpr std::size_t kTransmitFrameCount = 0x094;   // u32
+inline constexpr std::size_t kJ1939Options = 0x098;         // u32
+inline constexpr std::size_t kNodeId = 0x09C;               // u32
+inline constexpr std::size_t kCanopenOptions = 0x0A0;       // u32
+inline constexpr std::size_t kStartDelay = 0x0A4;           // u32 ms
+inline constexpr std::size_t kSdoClientTimeout = 0x0A8;     // u32
+inline constexpr std::size_t kRpdoCount = 0x0C4;            // u32
+inline constexpr std::size_t kTpdoCount = 0x0CC;            // u32
+inline constexpr std::size_t kNodeGuardSendPeriod = 0x108;  // u32 ms
+inline constexpr std::size_t kSdoReadAddress = 0x118;       // u32 device addresses of the tables ...
 inline constexpr std::size_t kSdoWriteAddress = 0x11C;
 inline constexpr std::size_t kTpdoAddress = 0x120;
 inline constexpr std::size_t kRpdoAddress = 0x124;
 inline constexpr std::size_t kSdoClientFramesAddress = 0x128;
 inline constexpr std::size_t kNodeGuardAddress = 0x12C;
 inline constexpr std::size_t kNodeGuardFramesAddress = 0x130;
-inline constexpr std::size_t kSdoReadCount = 0x13C;        // u32
-inline constexpr std::size_t kSdoWriteCount = 0x140;       // u32
-inline constexpr std::size_t kTpdoCountAgain = 0x144;      // u32, equal to kTpdoCount
-inline constexpr std::size_t kRpdoCountAgain = 0x148;      // u32, equal to kRpdoCount
-inline constexpr std::size_t kSdoClientFrameCount = 0x14C; // u32
-inline constexpr std::size_t kNodeGuardCount = 0x154;      // u32
-inline constexpr std::size_t kDataTimeout = 0x184;         // u32 ms
-inline constexpr std::size_t kJ1939Address = 0x18C;        // u32
-inline constexpr std::size_t kFecaFilterTime = 0x190;      // u32 ms
-inline constexpr std::size_t kFixedWords = 0x194;          // 5 x u32 0x101..0x505
-inline constexpr std::size_t kFixedWordsAgain = 0x1A8;     // the same five
+inline constexpr std::size_t kSdoReadCount = 0x13C;         // u32
+inline constexpr std::size_t kSdoWriteCount = 0x140;        // u32
+inline constexpr std::size_t kTpdoCountAgain = 0x144;       // u32, equal to kTpdoCount
+inline constexpr std::size_t kRpdoCountAgain = 0x148;       // u32, equal to kRpdoCount
+inline constexpr std::size_t kSdoClientFrameCount = 0x14C;  // u32
+inline constexpr std::size_t kNodeGuardCount = 0x154;       // u32
+inline constexpr std::size_t kDataTimeout = 0x184;          // u32 ms
+inline constexpr std::size_t kJ1939Address = 0x18C;         // u32
+inline constexpr std::size_t kFecaFilterTime = 0x190;       // u32 ms
+inline constexpr std::size_t kFixedWords = 0x194;           // 5 x u32 0x101..0x505
+inline constexpr std::size_t kFixedWordsAgain = 0x1A8;      // the same five
 inline constexpr std::size_t kFixedWordCount = 5;
-inline constexpr std::size_t kReceiveFramesAddress = 0x1BC; // u32
-inline constexpr std::size_t kTransmitFramesAddress = 0x1C0; // u32
-inline constexpr std::size_t kChecksum = 0x7FC;            // u32 byte sum of 0x000..0x7FB
+inline constexpr std::size_t kReceiveFramesAddress = 0x1BC;   // u32
+inline constexpr std::size_t kTransmitFramesAddress = 0x1C0;  // u32
+inline constexpr std::size_t kChecksum = 0x7FC;               // u32 byte sum of 0x000..0x7FB
 
 // J1939 option bits.
 inline constexpr std::uint32_t kPeerToPeer = 1u << 0;
@@ -230,9 +230,9 @@ inline constexpr std::size_t kDeleteBitmapSize = 32;
 inline constexpr BankRegion kSdoClientFrameWords{16200, 4, 16300};
 // Rows of bank 1 and 2, as offsets within a row.
 namespace receive_row {
-inline constexpr std::size_t kPgn = 0;      // u32 PGN as typed
-inline constexpr std::size_t kAddress = 4;  // u8
-inline constexpr std::size_t kRowIndex = 5; // u8 the row's own index
+inline constexpr std::size_t kPgn = 0;       // u32 PGN as typed
+inline constexpr std::size_t kAddress = 4;   // u8
+inline constexpr std::size_t kRowIndex = 5;  // u8 the row's own index
 }  // namespace receive_row
 
 // SDO read rows (9 bytes) and SDO write rows (10 bytes, with the send flag).
@@ -265,31 +265,31 @@ inline constexpr std::uint8_t kUnwrittenByte = 0xFF;
 
 // Communication settings in bank 1 (absolute offsets).
 namespace bank_settings {
-inline constexpr std::size_t kJ1939BitRateCode = 16000;  // u8 bit-rate index + 1
-inline constexpr std::size_t kCanType = 16001;           // u8
-inline constexpr std::size_t kNodeId = 16002;            // u8
-inline constexpr std::size_t kCanopenBitRate = 16003;    // u8 bit-rate index
-inline constexpr std::size_t kSetOperational = 16004;    // u8
-inline constexpr std::size_t kNetworkStart = 16005;      // u8
-inline constexpr std::size_t kStartDelay = 16006;        // u8
-inline constexpr std::size_t kDataTimeout = 16007;       // u8
-inline constexpr std::size_t kFixedOne = 16008;          // u16 1
-inline constexpr std::size_t kPeerToPeer = 16010;        // u8
-inline constexpr std::size_t kReceiveRowCount = 16012;   // u16
-inline constexpr std::size_t kTransmitWordCount = 16014; // u16
-inline constexpr std::size_t kSdoReadRowCount = 16016;   // u16
-inline constexpr std::size_t kSdoWriteRowCount = 16018;  // u16
-inline constexpr std::size_t kCompileDate = 16020;       // u16 day<<11 | month<<7 | year%100
-inline constexpr std::size_t kCompileTime = 16022;       // u16 (second/2)<<11 | minute<<5 | hour
-inline constexpr std::size_t kRpdoRowCount = 16024;      // u8
-inline constexpr std::size_t kTpdoRowCount = 16025;      // u8
-inline constexpr std::size_t kTpdoSendMethod = 16026;    // u8 1 on data change, 0 on timer
-inline constexpr std::size_t kTpdoSendTime = 16027;      // u16
-inline constexpr std::size_t kNodeGuarding = 16029;      // u8
-inline constexpr std::size_t kSendNodeGuardState = 16030; // u8
-inline constexpr std::size_t kNodeGuardSendPeriod = 16031; // u16
-inline constexpr std::size_t kSdoClient = 16033;         // u8
-inline constexpr std::size_t kSdoClientTimeout = 16034;  // u16
+inline constexpr std::size_t kJ1939BitRateCode = 16000;     // u8 bit-rate index + 1
+inline constexpr std::size_t kCanType = 16001;              // u8
+inline constexpr std::size_t kNodeId = 16002;               // u8
+inline constexpr std::size_t kCanopenBitRate = 16003;       // u8 bit-rate index
+inline constexpr std::size_t kSetOperational = 16004;       // u8
+inline constexpr std::size_t kNetworkStart = 16005;         // u8
+inline constexpr std::size_t kStartDelay = 16006;           // u8
+inline constexpr std::size_t kDataTimeout = 16007;          // u8
+inline constexpr std::size_t kFixedOne = 16008;             // u16 1
+inline constexpr std::size_t kPeerToPeer = 16010;           // u8
+inline constexpr std::size_t kReceiveRowCount = 16012;      // u16
+inline constexpr std::size_t kTransmitWordCount = 16014;    // u16
+inline constexpr std::size_t kSdoReadRowCount = 16016;      // u16
+inline constexpr std::size_t kSdoWriteRowCount = 16018;     // u16
+inline constexpr std::size_t kCompileDate = 16020;          // u16 day<<11 | month<<7 | year%100
+inline constexpr std::size_t kCompileTime = 16022;          // u16 (second/2)<<11 | minute<<5 | hour
+inline constexpr std::size_t kRpdoRowCount = 16024;         // u8
+inline constexpr std::size_t kTpdoRowCount = 16025;         // u8
+inline constexpr std::size_t kTpdoSendMethod = 16026;       // u8 1 on data change, 0 on timer
+inline constexpr std::size_t kTpdoSendTime = 16027;         // u16
+inline constexpr std::size_t kNodeGuarding = 16029;         // u8
+inline constexpr std::size_t kSendNodeGuardState = 16030;   // u8
+inline constexpr std::size_t kNodeGuardSendPeriod = 16031;  // u16
+inline constexpr std::size_t kSdoClient = 16033;            // u8
+inline constexpr std::size_t kSdoClientTimeout = 16034;     // u16
 }  // namespace bank_settings
 
 // Bank 2

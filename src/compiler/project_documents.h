@@ -18,7 +18,6 @@
 
 namespace brenvale {
 
-
 class ProjectDocuments {
  public:
   explicit ProjectDocuments(ConfigFiles files) : files_(std::move(files)) {}

@@ -41,7 +41,7 @@ struct AttributeDefinition {
   AttributeType type = AttributeType::kString;
   double minimum = 0;  // INT, HEX, FLOAT
   double maximum = 0;
-  std::vector<std::string> entries;  // ENUM, in the order the file lists them
+  std::vector<std::string> entries;    // ENUM, in the order the file lists them
   std::optional<Value> default_value;  // from BA_DEF_DEF_
 };
 

@@ -19,13 +19,13 @@ namespace {
 
 // The statements read. A statement of the format that is not read is skipped up to its ';' or
 // up to the next line that starts with one of these or with one of kSkippedKeywords.
-constexpr std::string_view kReadKeywords[] = {"VERSION", "NS_",     "BS_",         "BU_", "VAL_TABLE_", "BO_",
-                                              "SG_",     "CM_",     "BA_DEF_",     "BA_DEF_DEF_", "BA_", "VAL_"};
+constexpr std::string_view kReadKeywords[] = {"VERSION", "NS_", "BS_",     "BU_",         "VAL_TABLE_", "BO_",
+                                              "SG_",     "CM_", "BA_DEF_", "BA_DEF_DEF_", "BA_",        "VAL_"};
 constexpr std::string_view kSkippedKeywords[] = {
-    "BO_TX_BU_",   "SIG_GROUP_",    "SIG_VALTYPE_", "SIGTYPE_VALTYPE_", "EV_",        "ENVVAR_DATA_",
-    "SGTYPE_",     "SGTYPE_VAL_",   "BA_DEF_SGTYPE_", "BA_SGTYPE_",     "SIG_TYPE_REF_", "SG_MUL_VAL_",
-    "BA_DEF_REL_", "BA_REL_",       "BA_DEF_DEF_REL_", "BU_SG_REL_",    "BU_EV_REL_", "BU_BO_REL_",
-    "CAT_DEF_",    "CAT_",          "FILTER",       "NS_DESC_"};
+    "BO_TX_BU_",   "SIG_GROUP_",  "SIG_VALTYPE_",    "SIGTYPE_VALTYPE_", "EV_",           "ENVVAR_DATA_",
+    "SGTYPE_",     "SGTYPE_VAL_", "BA_DEF_SGTYPE_",  "BA_SGTYPE_",       "SIG_TYPE_REF_", "SG_MUL_VAL_",
+    "BA_DEF_REL_", "BA_REL_",     "BA_DEF_DEF_REL_", "BU_SG_REL_",       "BU_EV_REL_",    "BU_BO_REL_",
+    "CAT_DEF_",    "CAT_",        "FILTER",          "NS_DESC_"};
 
 bool is_keyword(std::string_view word) {
   for (std::string_view k : kReadKeywords) {
@@ -48,7 +48,8 @@ bool beyond_one(std::string_view digits) {
   const std::size_t first = mantissa.find_first_of("123456789");
   if (first == std::string_view::npos) return false;
   // Digits before the point, counted from the first significant one; negative after the point.
-  const long long place = first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
+  const long long place =
+      first < point ? static_cast<long long>(point - first) : -static_cast<long long>(first - point - 1);
   long long power = 0;
   const auto [end, error] = std::from_chars(exponent.data(), exponent.data() + exponent.size(), power);
   if (error == std::errc::result_out_of_range) return exponent[0] != '-';
@@ -104,9 +105,12 @@ class Parser {
   std::string found() {
     check_end();
     switch (current_.kind) {
-      case TokenKind::kEnd: return "the end of the file";
-      case TokenKind::kString: return "the string " + quoted_value(current_.text);
-      default: return quoted_value(current_.text);
+      case TokenKind::kEnd:
+        return "the end of the file";
+      case TokenKind::kString:
+        return "the string " + quoted_value(current_.text);
+      default:
+        return quoted_value(current_.text);
     }
   }
 
@@ -120,9 +124,7 @@ class Parser {
     }
   }
 
-  bool at_mark(char c) const {
-    return current_.kind == TokenKind::kMark && current_.text[0] == c;
-  }
+  bool at_mark(char c) const { return current_.kind == TokenKind::kMark && current_.text[0] == c; }
 
   void expect_mark(char c) {
     if (!at_mark(c)) expected(std::string("'") + c + "'");
@@ -154,7 +156,8 @@ class Parser {
     const std::string_view digits = negative ? text.substr(1) : text;
     if (digits.empty() || !((digits[0] >= '0' && digits[0] <= '9') || digits[0] == '.')) expected(what);
     double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
+    const auto [end, error] =
+        std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
     if (end != text.data() + text.size()) expected(what);
     if (error == std::errc::result_out_of_range) {
       // Either too large, or so small that it is zero for every purpose here.
@@ -484,10 +487,18 @@ class Parser {
     expect_end_of_statement();
     if (t.missing) return;
     switch (t.kind) {
-      case ObjectKind::kNetwork: db_.comment = std::move(text); break;
-      case ObjectKind::kNode: t.node->comment = std::move(text); break;
-      case ObjectKind::kMessage: t.message->comment = std::move(text); break;
-      case ObjectKind::kSignal: t.signal->comment = std::move(text); break;
+      case ObjectKind::kNetwork:
+        db_.comment = std::move(text);
+        break;
+      case ObjectKind::kNode:
+        t.node->comment = std::move(text);
+        break;
+      case ObjectKind::kMessage:
+        t.message->comment = std::move(text);
+        break;
+      case ObjectKind::kSignal:
+        t.signal->comment = std::move(text);
+        break;
     }
   }
 
@@ -533,7 +544,8 @@ class Parser {
     }
     expect_end_of_statement();
     for (std::size_t i : definitions_named(d.name)) {
-      if (db_.definitions[i].object == d.object) fail(name_token, "attribute " + quoted_value(d.name) + " is defined twice");
+      if (db_.definitions[i].object == d.object)
+        fail(name_token, "attribute " + quoted_value(d.name) + " is defined twice");
     }
     definition_index_[d.name].push_back(db_.definitions.size());
     db_.definitions.push_back(std::move(d));
@@ -565,8 +577,9 @@ class Parser {
     Value v = value("the default value (a number or a string)");
     expect_end_of_statement();
     const std::vector<std::size_t>& defined = definitions_named(name);
-    if (defined.empty()) warn(line, "BA_DEF_DEF_ gives a default to attribute " + quoted_value(name) +
-                                        ", which BA_DEF_ does not define; skipped");
+    if (defined.empty())
+      warn(line, "BA_DEF_DEF_ gives a default to attribute " + quoted_value(name) +
+                     ", which BA_DEF_ does not define; skipped");
     for (std::size_t i : defined) db_.definitions[i].default_value = v;
   }
 
@@ -583,10 +596,18 @@ class Parser {
     // that sets one attribute a million times costs no more than a million attributes.
     Attribute a{std::move(name), std::move(v)};
     switch (t.kind) {
-      case ObjectKind::kNetwork: db_.attributes.push_back(std::move(a)); break;
-      case ObjectKind::kNode: t.node->attributes.push_back(std::move(a)); break;
-      case ObjectKind::kMessage: t.message->attributes.push_back(std::move(a)); break;
-      case ObjectKind::kSignal: t.signal->attributes.push_back(std::move(a)); break;
+      case ObjectKind::kNetwork:
+        db_.attributes.push_back(std::move(a));
+        break;
+      case ObjectKind::kNode:
+        t.node->attributes.push_back(std::move(a));
+        break;
+      case ObjectKind::kMessage:
+        t.message->attributes.push_back(std::move(a));
+        break;
+      case ObjectKind::kSignal:
+        t.signal->attributes.push_back(std::move(a));
+        break;
     }
   }
 

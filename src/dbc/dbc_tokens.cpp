@@ -6,8 +6,18 @@ namespace {
 
 bool is_mark(char c) {
   switch (c) {
-    case ':': case ';': case ',': case '|': case '@': case '(': case ')': case '[': case ']': return true;
-    default: return false;
+    case ':':
+    case ';':
+    case ',':
+    case '|':
+    case '@':
+    case '(':
+    case ')':
+    case '[':
+    case ']':
+      return true;
+    default:
+      return false;
   }
 }
 

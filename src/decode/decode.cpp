@@ -73,7 +73,8 @@ class FieldReader {
   // An object size, one of 4, 2 or 1.
   std::uint32_t object_size(std::size_t at, const std::string& field) const {
     const std::uint32_t size = u8(at);
-    if (size != 4 && size != 2 && size != 1) refuse(at, field, "is " + number(size) + ", not an object size (4, 2 or 1)");
+    if (size != 4 && size != 2 && size != 1)
+      refuse(at, field, "is " + number(size) + ", not an object size (4, 2 or 1)");
     return size;
   }
 
@@ -147,9 +148,9 @@ class ImageDecoder {
     };
     for (const auto& address : kAddresses) {
       if (setting(address.field) != address.table.device_address()) {
-        in_.refuse(kS + address.field, address.name,
-                   "is " + hex(setting(address.field)) + ", but the table lies at " +
-                       hex(address.table.device_address()));
+        in_.refuse(
+            kS + address.field, address.name,
+            "is " + hex(setting(address.field)) + ", but the table lies at " + hex(address.table.device_address()));
       }
     }
 
@@ -194,8 +195,8 @@ class ImageDecoder {
     const std::size_t n = count(field, table, name);
     if (setting(again) != n) {
       in_.refuse(kS + again, std::string(name) + " (second copy)",
-                 "is " + number(setting(again)) + ", but the first copy at offset " + offset_text(kS + field) +
-                     " is " + number(n));
+                 "is " + number(setting(again)) + ", but the first copy at offset " + offset_text(kS + field) + " is " +
+                     number(n));
     }
     return n;
   }
@@ -217,9 +218,9 @@ class ImageDecoder {
       f.data_offset = in_.u16(at + R::kDataOffset);
       f.on_request_time = in_.u32(at + R::kOnRequestTime);
       if (f.data_offset != (sum & 0xFFFFu)) {
-        in_.refuse(at + R::kDataOffset, record_field("receive frame", r, "data offset"),
-                   "is " + number(f.data_offset) + ", but the frames before it hold " + number(sum & 0xFFFFu) +
-                       " bytes");
+        in_.refuse(
+            at + R::kDataOffset, record_field("receive frame", r, "data offset"),
+            "is " + number(f.data_offset) + ", but the frames before it hold " + number(sum & 0xFFFFu) + " bytes");
       }
       sum += f.byte_count;
       out_.receive_frames.push_back(f);
@@ -241,9 +242,9 @@ class ImageDecoder {
       f.on_timer_time = in_.u32(at + T::kOnTimerTime);
       const std::uint32_t expected = static_cast<std::uint32_t>(T::kFrameBytes * r) & 0xFFFFu;
       if (f.data_offset != expected) {
-        in_.refuse(at + T::kDataOffset, record_field("transmit frame", r, "data offset"),
-                   "is " + number(f.data_offset) + ", but frame " + number(r + 1) + " starts at byte " +
-                       number(expected));
+        in_.refuse(
+            at + T::kDataOffset, record_field("transmit frame", r, "data offset"),
+            "is " + number(f.data_offset) + ", but frame " + number(r + 1) + " starts at byte " + number(expected));
       }
       out_.transmit_frames.push_back(f);
     }
@@ -274,11 +275,10 @@ class ImageDecoder {
     for (std::size_t k = 0; k < n; ++k) {
       const std::size_t at = table.record(k);
       SdoObjectRecord o;
-      o.frame = in_.frame(at + O::kFrame, in_.u16(at + O::kFrame) + 1u, frames,
-                          record_field(what.c_str(), k, "frame"), frame_table);
+      o.frame = in_.frame(at + O::kFrame, in_.u16(at + O::kFrame) + 1u, frames, record_field(what.c_str(), k, "frame"),
+                          frame_table);
       o.data_offset = in_.u16(at + O::kDataOffset);
-      data_offset_is(at + O::kDataOffset, o.data_offset, o.frame, write,
-                     record_field(what.c_str(), k, "data offset"));
+      data_offset_is(at + O::kDataOffset, o.data_offset, o.frame, write, record_field(what.c_str(), k, "data offset"));
       o.index = in_.u16(at + O::kIndex);
       o.sub_index = in_.u8(at + O::kSubIndex);
       o.size = in_.object_size(at + O::kSize, record_field(what.c_str(), k, "object size"));
@@ -351,7 +351,6 @@ class ImageDecoder {
   DecodedImage out_;
 };
 
-
 // ---- bank image ----
 
 class BankDecoder {
@@ -413,9 +412,9 @@ class BankDecoder {
       row.pgn = b1_.u32(at + R::kPgn);
       row.address = b1_.u8(at + R::kAddress);
       if (b1_.u8(at + R::kRowIndex) != (i & 0xFFu)) {
-        b1_.refuse(at + R::kRowIndex, record_field("receive row", i, "row index"),
-                   "is " + number(b1_.u8(at + R::kRowIndex)) + ", but the row is number " + number(i) +
-                       " counted from 0");
+        b1_.refuse(
+            at + R::kRowIndex, record_field("receive row", i, "row index"),
+            "is " + number(b1_.u8(at + R::kRowIndex)) + ", but the row is number " + number(i) + " counted from 0");
       }
       row.deleted = ((b1_.u8(L::kDeleteBitmapOffset + i / 8) >> (i % 8)) & 1u) != 0;
       out_.receive_rows.push_back(row);
@@ -441,8 +440,8 @@ class BankDecoder {
       o.index = in.u16(at + O::kIndex);
       o.sub_index = in.u8(at + O::kSubIndex);
       o.size = in.object_size(at + O::kSize, record_field(what.c_str(), i, "object size"));
-      o.frame = in.frame(at + O::kFrame, in.u8(at + O::kFrame), frames, record_field(what.c_str(), i, "frame"),
-                         frame_table);
+      o.frame =
+          in.frame(at + O::kFrame, in.u8(at + O::kFrame), frames, record_field(what.c_str(), i, "frame"), frame_table);
       for (std::size_t b = 0; b < o.byte_choices.size(); ++b) o.byte_choices[b] = in.u8(at + O::kByteChoices + b);
       if (write) o.send = in.u8(at + O::kSendFlag);
       out.push_back(o);

@@ -136,8 +136,10 @@ Rendered render(const DecodedImage& m, const std::vector<std::string>& files) {
   out.tables.push_back(std::move(transmit));
 
   for (const bool write : {false, true}) {
-    Table t{write ? "sdo_write" : "sdo_read", write ? "SDO write objects" : "SDO read objects",
-            (write ? L::kSdoWrite : L::kSdoRead).records, {}};
+    Table t{write ? "sdo_write" : "sdo_read",
+            write ? "SDO write objects" : "SDO read objects",
+            (write ? L::kSdoWrite : L::kSdoRead).records,
+            {}};
     for (const SdoObjectRecord& o : write ? m.sdo_write : m.sdo_read) {
       Record r;
       r.push_back(num("index", "index", o.index, Shown::kHex));
@@ -213,7 +215,8 @@ Rendered render(const DecodedBanks& m, const std::vector<std::string>& files) {
 
   Table receive{"receive_frames", "Receive frames", L::kReceiveRows.capacity(), {}};
   for (const ReceiveRow& row : m.receive_rows) {
-    receive.records.push_back({num("pgn", "PGN", row.pgn, Shown::kHex), num("source_address", "source address", row.address),
+    receive.records.push_back({num("pgn", "PGN", row.pgn, Shown::kHex),
+                               num("source_address", "source address", row.address),
                                flag("delete", "delete", row.deleted)});
   }
   out.tables.push_back(std::move(receive));
@@ -221,8 +224,10 @@ Rendered render(const DecodedBanks& m, const std::vector<std::string>& files) {
       word_table("transmit_frames", "Transmit frames", L::kTransmitWords.capacity(), m.transmit_frames, nullptr));
 
   for (const bool write : {false, true}) {
-    Table t{write ? "sdo_write" : "sdo_read", write ? "SDO write objects" : "SDO read objects",
-            (write ? L::kSdoWriteRows : L::kSdoReadRows).capacity(), {}};
+    Table t{write ? "sdo_write" : "sdo_read",
+            write ? "SDO write objects" : "SDO read objects",
+            (write ? L::kSdoWriteRows : L::kSdoReadRows).capacity(),
+            {}};
     for (const SdoObjectRow& o : write ? m.sdo_write : m.sdo_read) {
       Record r;
       r.push_back(num("index", "index", o.index, Shown::kHex));
@@ -237,8 +242,10 @@ Rendered render(const DecodedBanks& m, const std::vector<std::string>& files) {
   }
 
   for (const bool transmit : {true, false}) {
-    Table t{transmit ? "tpdos" : "rpdos", transmit ? "TPDOs" : "RPDOs",
-            (transmit ? L::kTpdoRows : L::kRpdoRows).capacity(), {}};
+    Table t{transmit ? "tpdos" : "rpdos",
+            transmit ? "TPDOs" : "RPDOs",
+            (transmit ? L::kTpdoRows : L::kRpdoRows).capacity(),
+            {}};
     for (const PdoRow& p : transmit ? m.tpdos : m.rpdos) {
       t.records.push_back({num("cob_id", "COB-ID", p.cob_id, Shown::kHex), num("dimension", "dimension", p.dimension),
                            num("frame", transmit ? "receive frame" : "transmit frame", p.frame),
@@ -277,8 +284,8 @@ std::string text_of(const Rendered& r) {
   out += "\n\nSettings\n";
   for (const Field& f : r.settings) out += "  " + std::string(f.label) + ": " + value_text(f) + "\n";
   for (const Table& t : r.tables) {
-    out += "\n" + std::string(t.title) + ": " + std::to_string(t.records.size()) + " of " +
-           std::to_string(t.capacity) + "\n";
+    out += "\n" + std::string(t.title) + ": " + std::to_string(t.records.size()) + " of " + std::to_string(t.capacity) +
+           "\n";
     for (std::size_t i = 0; i < t.records.size(); ++i) {
       out += "  " + std::to_string(i + 1) + ":";
       for (std::size_t k = 0; k < t.records[i].size(); ++k) {
@@ -314,7 +321,8 @@ std::string json_of(const Rendered& r) {
   for (const Table& t : r.tables) {
     out += ",\n  " + json_string(t.key) + ": {\"count\": " + std::to_string(t.records.size()) +
            ", \"capacity\": " + std::to_string(t.capacity) + ", \"records\": [";
-    for (std::size_t i = 0; i < t.records.size(); ++i) out += std::string(i == 0 ? "\n    " : ",\n    ") + json_object(t.records[i]);
+    for (std::size_t i = 0; i < t.records.size(); ++i)
+      out += std::string(i == 0 ? "\n    " : ",\n    ") + json_object(t.records[i]);
     out += t.records.empty() ? "]}" : "\n  ]}";
   }
   return out + "\n}\n";

@@ -109,9 +109,12 @@ std::vector<std::pair<std::optional<std::size_t>, std::optional<std::size_t>>> m
 class Differ {
  public:
   Differ(const ConfigurationMeaning& a, const ConfigurationMeaning& b)
-      : a_(a.image), b_(b.image),
-        ra_(receive_ids(a.image), a.receive_mnemonics), rb_(receive_ids(b.image), b.receive_mnemonics),
-        ta_(transmit_ids(a.image), a.transmit_mnemonics), tb_(transmit_ids(b.image), b.transmit_mnemonics) {}
+      : a_(a.image),
+        b_(b.image),
+        ra_(receive_ids(a.image), a.receive_mnemonics),
+        rb_(receive_ids(b.image), b.receive_mnemonics),
+        ta_(transmit_ids(a.image), a.transmit_mnemonics),
+        tb_(transmit_ids(b.image), b.transmit_mnemonics) {}
 
   std::vector<DiffLine> run() {
     settings();
@@ -122,8 +125,7 @@ class Differ {
     sdo_objects("SDO read object", a_.sdo_read, b_.sdo_read, ra_, rb_, false);
     sdo_objects("SDO write object", a_.sdo_write, b_.sdo_write, ta_, tb_, true);
     guarded_nodes();
-    frame_set("node-guarding frame", a_.node_guard_frames, b_.node_guard_frames,
-              {"1", "2", "3", "4", "5"});
+    frame_set("node-guarding frame", a_.node_guard_frames, b_.node_guard_frames, {"1", "2", "3", "4", "5"});
     frame_set("SDO client", a_.sdo_client_frames, b_.sdo_client_frames,
               {"read request frame", "read answer frame", "write request frame 1", "write request frame 2",
                "write answer frame"});
@@ -145,8 +147,8 @@ class Differ {
   void add(const std::string& subject, const std::string& change, bool behaviour = true) {
     lines_.push_back({subject, change, behaviour});
   }
-  void field(const std::string& subject, const std::string& name, const std::string& before,
-             const std::string& after, const std::string& unit = "") {
+  void field(const std::string& subject, const std::string& name, const std::string& before, const std::string& after,
+             const std::string& unit = "") {
     if (before != after) add(subject, name + " " + before + " -> " + after + unit);
   }
   void number(const std::string& subject, const std::string& name, std::uint32_t before, std::uint32_t after,
@@ -158,7 +160,9 @@ class Differ {
     const ImageSettings& a = a_.settings;
     const ImageSettings& b = b_.settings;
     const std::string s = "settings";
-    const auto rate = [](std::uint32_t bits) { return bits % 1000 == 0 ? std::to_string(bits / 1000) : std::to_string(bits) + "/1000"; };
+    const auto rate = [](std::uint32_t bits) {
+      return bits % 1000 == 0 ? std::to_string(bits / 1000) : std::to_string(bits) + "/1000";
+    };
     field(s, "J1939 bit rate", rate(a.j1939_bit_rate), rate(b.j1939_bit_rate), " kbit/s");
     number(s, "J1939 address", a.j1939_address, b.j1939_address);
     number(s, "J1939 data time-out", a.data_timeout_ms, b.data_timeout_ms, " ms");
@@ -249,7 +253,7 @@ class Differ {
     const auto where = [](const Record& r, const FrameList& list) {
       return byte_range(r.start_byte, r.dimension) + " of " + list.label(r.frame);
     };
-    for (const auto& [i, j] : match(a, b, [](const Record& r, std::size_t) { return r.cob_id; })) {
+    for (const auto& [i, j] : match(a, b, [](const Record&r, std::size_t) { return r.cob_id; })) {
       const std::string subject = std::string(kind) + " " + hex(i ? a[*i].cob_id : b[*j].cob_id, 3);
       if (!j) {
         add(subject, "removed (was " + where(a[*i], fa) + ")");
@@ -279,9 +283,7 @@ class Differ {
     number(s, "send timer", a.send_timer, b.send_timer, " ms");
   }
   void tpdos() { pdos("TPDO", a_.tpdos, b_.tpdos, ra_, rb_, &Differ::tpdo_fields); }
-  void rpdos() {
-    pdos<RpdoRecord>("RPDO", a_.rpdos, b_.rpdos, ta_, tb_, nullptr);
-  }
+  void rpdos() { pdos<RpdoRecord>("RPDO", a_.rpdos, b_.rpdos, ta_, tb_, nullptr); }
 
   static std::vector<std::uint32_t> object_bytes(const SdoObjectRecord& r) {
     std::vector<std::uint32_t> bytes;
@@ -290,7 +292,8 @@ class Differ {
   }
   static std::string object_place(const SdoObjectRecord& r, const FrameList& list) {
     std::string text;
-    for (const std::uint32_t b : object_bytes(r)) text += (text.empty() ? "" : ",") + (b == 0 ? "none" : std::to_string(b));
+    for (const std::uint32_t b : object_bytes(r))
+      text += (text.empty() ? "" : ",") + (b == 0 ? "none" : std::to_string(b));
     return (r.size > 1 ? "bytes " : "byte ") + text + " of " + list.label(r.frame);
   }
 
@@ -319,7 +322,8 @@ class Differ {
   void guarded_nodes() {
     const auto key = [](const GuardedNodeRecord& r, std::size_t) { return r.node_id; };
     for (const auto& [i, j] : match(a_.guarded_nodes, b_.guarded_nodes, key)) {
-      const std::string subject = "guarded node " + std::to_string(i ? a_.guarded_nodes[*i].node_id : b_.guarded_nodes[*j].node_id);
+      const std::string subject =
+          "guarded node " + std::to_string(i ? a_.guarded_nodes[*i].node_id : b_.guarded_nodes[*j].node_id);
       if (!j) {
         add(subject, "removed");
       } else if (!i) {
@@ -334,7 +338,8 @@ class Differ {
   }
 
   static std::string word_text(const J1939Word& w) {
-    std::string text = std::to_string(w.pgn()) + "/" + std::to_string(w.data_page()) + " SA " + std::to_string(w.address());
+    std::string text =
+        std::to_string(w.pgn()) + "/" + std::to_string(w.data_page()) + " SA " + std::to_string(w.address());
     if (w.priority() != 0) text += " priority " + std::to_string(w.priority());
     return text;
   }
@@ -384,9 +389,11 @@ Result<ConfigurationMeaning> meaning_of_tables(const fs::path& folder) {
   if (!image) return image.error();
   ConfigurationMeaning meaning;
   meaning.image = std::move(*image);
-  meaning.receive_mnemonics = mnemonics(open_receive_frames(files.path(Table::kSettings), files.path(Table::kReceiveFrames)), ReceiveColumn::kMnemonic);
+  meaning.receive_mnemonics = mnemonics(
+      open_receive_frames(files.path(Table::kSettings), files.path(Table::kReceiveFrames)), ReceiveColumn::kMnemonic);
   meaning.transmit_mnemonics =
-      mnemonics(open_transmit_frames(files.path(Table::kSettings), files.path(Table::kTransmitFrames)), TransmitColumn::kMnemonic);
+      mnemonics(open_transmit_frames(files.path(Table::kSettings), files.path(Table::kTransmitFrames)),
+                TransmitColumn::kMnemonic);
   return meaning;
 }
 
@@ -412,8 +419,8 @@ Result<ConfigurationMeaning> read_configuration_meaning(const fs::path& path) {
 }
 
 std::string diff_json(const std::vector<DiffLine>& lines) {
-  std::string out = std::string("{\n  \"same_behaviour\": ") + (same_behaviour(lines) ? "true" : "false") +
-                    ",\n  \"changes\": [";
+  std::string out =
+      std::string("{\n  \"same_behaviour\": ") + (same_behaviour(lines) ? "true" : "false") + ",\n  \"changes\": [";
   for (std::size_t k = 0; k < lines.size(); ++k) {
     out += std::string(k == 0 ? "\n    " : ",\n    ") + "{\"subject\": " + json_string(lines[k].subject) +
            ", \"change\": " + json_string(lines[k].change) +

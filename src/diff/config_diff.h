@@ -26,8 +26,8 @@ struct ConfigurationMeaning {
 };
 
 struct DiffLine {
-  std::string subject;  // "TPDO 0x185", "receive frame 65265/0 (CCVS)", "settings", ...
-  std::string change;   // "on-request time 1000 -> 500"
+  std::string subject;    // "TPDO 0x185", "receive frame 65265/0 (CCVS)", "settings", ...
+  std::string change;     // "on-request time 1000 -> 500"
   bool behaviour = true;  // false for a move that changes nothing the device does
   // The line as shown: a move says that it changes nothing the device does.
   std::string text() const { return subject + ": " + change + (behaviour ? "" : " (same behaviour)"); }

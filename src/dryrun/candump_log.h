@@ -30,7 +30,7 @@ struct CanFrame {
   std::uint32_t id = 0;      // 11 or 29 bits
   bool extended = false;     // a 29-bit identifier
   bool remote = false;
-  std::uint8_t length = 0;   // 0 ... 8
+  std::uint8_t length = 0;  // 0 ... 8
   std::array<std::uint8_t, 8> data{};
 };
 

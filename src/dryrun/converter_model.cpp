@@ -108,8 +108,8 @@ Result<ConverterModel> model_of(const DecodedImage& image) {
     m.transmit_frames.push_back({r.id.word & 0x1FFFFFFF, r.on_request, r.on_data_change, r.on_timer, r.on_timer_time});
   }
   for (const TpdoRecord& r : image.tpdos) {
-    m.tpdos.push_back({r.cob_id & 0x7FF, r.dimension, r.start_byte, r.frame - 1, r.on_data_change, r.on_can,
-                       r.on_timer, r.send_timer});
+    m.tpdos.push_back({r.cob_id & 0x7FF, r.dimension, r.start_byte, r.frame - 1, r.on_data_change, r.on_can, r.on_timer,
+                       r.send_timer});
   }
   for (const RpdoRecord& r : image.rpdos) m.rpdos.push_back({r.cob_id & 0x7FF, r.dimension, r.start_byte, r.frame - 1});
   for (const SdoObjectRecord& r : image.sdo_read) m.sdo_read.push_back(object_of(r));
@@ -140,7 +140,8 @@ Result<ConverterModel> model_of(const DecodedBanks& banks) {
   }
   // The bank image carries no sending conditions of transmit frames: they are taken to go out
   // when their data changes, the one condition that needs no period or request.
-  for (const J1939Word& w : banks.transmit_frames) m.transmit_frames.push_back({w.word & 0x1FFFFFFF, false, true, false, 0});
+  for (const J1939Word& w : banks.transmit_frames)
+    m.transmit_frames.push_back({w.word & 0x1FFFFFFF, false, true, false, 0});
   // Nor of TPDOs: every TPDO follows the converter's TPDO send method, on data change or on a
   // timer of the TPDO send time.
   const bool on_change = banks.settings.tpdo_send_method == 1;
@@ -151,7 +152,8 @@ Result<ConverterModel> model_of(const DecodedBanks& banks) {
   for (const PdoRow& r : banks.rpdos) m.rpdos.push_back({r.cob_id & 0x7FF, r.dimension, r.start_byte, r.frame - 1});
   for (const SdoObjectRow& r : banks.sdo_read) m.sdo_read.push_back(object_of(r));
   for (const SdoObjectRow& r : banks.sdo_write) m.sdo_write.push_back(object_of(r));
-  not_simulated_services(m, banks.settings.node_guarding != 0, banks.guarded_nodes.size(), banks.settings.sdo_client != 0);
+  not_simulated_services(m, banks.settings.node_guarding != 0, banks.guarded_nodes.size(),
+                         banks.settings.sdo_client != 0);
   if (banks.settings.data_timeout > 0 || cancel_data) {
     m.not_simulated.push_back("the J1939 data time-out (" + std::to_string(banks.settings.data_timeout) +
                               " s) and the Cancel Data option of receive frames");

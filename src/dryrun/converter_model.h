@@ -58,10 +58,10 @@ struct ModelRpdo {
 struct ModelSdoObject {
   std::uint32_t index = 0;
   std::uint32_t sub_index = 0;
-  std::uint32_t size = 4;                   // 4, 2 or 1 bytes
+  std::uint32_t size = 4;                  // 4, 2 or 1 bytes
   std::array<std::uint32_t, 4> choices{};  // frame byte (from 1) of value byte 1 (MSB) ... 4; 0 none
-  std::uint32_t frame = 0;                  // frame index, from 0
-  bool send = false;                        // write objects: send the frame after a write
+  std::uint32_t frame = 0;                 // frame index, from 0
+  bool send = false;                       // write objects: send the frame after a write
 };
 
 struct ConverterModel {

@@ -281,13 +281,20 @@ constexpr DropReason kDropReasons[] = {
 
 std::string abort_text(std::uint32_t code) {
   switch (code) {
-    case kSdoUnknownCommand: return "command not valid or unknown";
-    case kSdoWriteOnly: return "attempt to read a write only object";
-    case kSdoReadOnly: return "attempt to write a read only object";
-    case kSdoNoObject: return "object does not exist";
-    case kSdoLengthMismatch: return "length of service parameter does not match";
-    case kSdoNoData: return "no data available";
-    default: return "";
+    case kSdoUnknownCommand:
+      return "command not valid or unknown";
+    case kSdoWriteOnly:
+      return "attempt to read a write only object";
+    case kSdoReadOnly:
+      return "attempt to write a read only object";
+    case kSdoNoObject:
+      return "object does not exist";
+    case kSdoLengthMismatch:
+      return "length of service parameter does not match";
+    case kSdoNoData:
+      return "no data available";
+    default:
+      return "";
   }
 }
 
@@ -373,8 +380,8 @@ std::string dry_run_text(const DryRunSummaryInput& in) {
   ignored(c.j1939_remote, c.j1939_standard, "11-bit", c.j1939_error_frames, in.result.j1939.other_interface_lines);
   if (in.result.canopen) {
     out += "CANopen log " + in.result.canopen->path + " (interface " +
-           (in.result.canopen->interface.empty() ? "none" : in.result.canopen->interface) + "): " +
-           n(c.canopen_frames) + " frames read\n";
+           (in.result.canopen->interface.empty() ? "none" : in.result.canopen->interface) +
+           "): " + n(c.canopen_frames) + " frames read\n";
     for (std::size_t i = 0; i < m.rpdos.size(); ++i) {
       out += "  RPDO " + n(i + 1) + " (COB-ID 0x" + hex(m.rpdos[i].cob_id, 3) + "): " + n(c.rpdo_received[i]) +
              " received\n";
@@ -435,10 +442,10 @@ std::string dry_run_json(const DryRunSummaryInput& in) {
          ", \"matched\": " + n(c.messages_matched) + ", \"unmatched\": " + n(c.messages_unmatched) +
          ", \"receive_frames\": " + list(receive) + ", \"transport_frames\": " + n(c.transport_frames) +
          ", \"reassembled\": " + n(c.transport.reassembled) + ", \"transfers_dropped\": {" + drops +
-         "}, \"stray_packets\": " + n(c.transport.stray_packets) + ", \"requests_answered\": " +
-         n(c.requests_answered) + ", \"requests_unanswered\": " + n(c.requests_unanswered) +
-         ", \"remote\": " + n(c.j1939_remote) + ", \"standard_ids\": " + n(c.j1939_standard) +
-         ", \"error_frames\": " + n(c.j1939_error_frames) +
+         "}, \"stray_packets\": " + n(c.transport.stray_packets) +
+         ", \"requests_answered\": " + n(c.requests_answered) +
+         ", \"requests_unanswered\": " + n(c.requests_unanswered) + ", \"remote\": " + n(c.j1939_remote) +
+         ", \"standard_ids\": " + n(c.j1939_standard) + ", \"error_frames\": " + n(c.j1939_error_frames) +
          ", \"other_interface_lines\": " + n(in.result.j1939.other_interface_lines) + "},\n";
   if (in.result.canopen) {
     std::vector<std::string> rpdos;
@@ -464,8 +471,8 @@ std::string dry_run_json(const DryRunSummaryInput& in) {
   }
   std::vector<std::string> tpdos;
   for (std::size_t i = 0; i < m.tpdos.size(); ++i) {
-    tpdos.push_back("{\"tpdo\": " + n(i + 1) + ", \"cob_id\": " + n(m.tpdos[i].cob_id) + ", \"sent\": " +
-                    n(c.tpdo_sent[i]) + "}");
+    tpdos.push_back("{\"tpdo\": " + n(i + 1) + ", \"cob_id\": " + n(m.tpdos[i].cob_id) +
+                    ", \"sent\": " + n(c.tpdo_sent[i]) + "}");
   }
   std::vector<std::string> transmit;
   for (std::size_t i = 0; i < m.transmit_frames.size(); ++i) {
@@ -473,9 +480,9 @@ std::string dry_run_json(const DryRunSummaryInput& in) {
                        ", \"sent\": " + n(c.transmit_sent[i]) + "}");
   }
   out += "  \"sent\": {\"frames\": " + n(in.result.frames_written) +
-         ", \"output\": " + (in.output ? json_string(*in.output) : std::string("null")) + ", \"tpdos\": " +
-         list(tpdos) + ", \"transmit_frames\": " + list(transmit) + ", \"sdo_responses\": " + n(c.sdo_responses) +
-         "}\n}\n";
+         ", \"output\": " + (in.output ? json_string(*in.output) : std::string("null")) +
+         ", \"tpdos\": " + list(tpdos) + ", \"transmit_frames\": " + list(transmit) +
+         ", \"sdo_responses\": " + n(c.sdo_responses) + "}\n}\n";
   return out;
 }
 

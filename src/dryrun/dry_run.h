@@ -23,7 +23,7 @@ namespace brenvale {
 
 struct LogInput {
   std::filesystem::path path;
-  std::string interface;  // the interface of this network's lines; empty: the file holds one
+  std::string interface;      // the interface of this network's lines; empty: the file holds one
   std::string how_to_choose;  // how the caller names an interface, for the refusal, e.g. "--j1939-if NAME"
 };
 
@@ -76,7 +76,8 @@ struct ConfigurationDryRun {
   DryRunResult result;
   std::string summary;
 };
-Result<ConfigurationDryRun> dry_run_configuration(const std::filesystem::path& project_dir, const DryRunOptions& options);
+Result<ConfigurationDryRun> dry_run_configuration(const std::filesystem::path& project_dir,
+                                                  const DryRunOptions& options);
 
 // A sent frame as the cells of a table row, written as the output log writes it: the time in
 // seconds, the identifier in hexadecimal, the data bytes in hexadecimal separated by blanks ("R"

@@ -278,8 +278,8 @@ void TFDryRun::show_rows() {
   }
   T_Frames->resizeColumnsToContents();
   const bool cut = frames_sent_ > rows_.size();
-  L_Rows->setText(ui::qs(catalogue_.get(kRowsShownText) + std::to_string(rows_.size()) + " / " +
-                         std::to_string(frames_sent_)));
+  L_Rows->setText(
+      ui::qs(catalogue_.get(kRowsShownText) + std::to_string(rows_.size()) + " / " + std::to_string(frames_sent_)));
   L_Rows->setVisible(cut);
 }
 

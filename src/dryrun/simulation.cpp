@@ -222,8 +222,7 @@ void ConverterSimulation::update(std::uint32_t r, const J1939Message& m) {
 // sends that frame.
 void ConverterSimulation::request(const J1939Message& m) {
   bool answered = false;
-  const bool to_converter =
-      m.destination == 0xFF || !model_.j1939_address || m.destination == *model_.j1939_address;
+  const bool to_converter = m.destination == 0xFF || !model_.j1939_address || m.destination == *model_.j1939_address;
   if (m.data.size() >= 3 && to_converter) {
     std::uint32_t wanted = (m.data[0] | m.data[1] << 8 | m.data[2] << 16) & 0x3FFFF;
     if (is_pdu1(wanted)) wanted &= ~0xFFu;
@@ -324,8 +323,14 @@ void ConverterSimulation::sdo_request(const CanFrame& frame) {
   answer.time_us = now;
   answer.id = 0x580 + model_.node_id;
   answer.length = 8;
-  answer.data = {0, static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8),
-                 static_cast<std::uint8_t>(sub_index), 0, 0, 0, 0};
+  answer.data = {0,
+                 static_cast<std::uint8_t>(index),
+                 static_cast<std::uint8_t>(index >> 8),
+                 static_cast<std::uint8_t>(sub_index),
+                 0,
+                 0,
+                 0,
+                 0};
   if (command == 2) {  // upload
     ++counts_.sdo_uploads;
     const auto it = read_objects_.find(key);

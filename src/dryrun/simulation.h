@@ -44,7 +44,7 @@ struct SimulationCounts {
   std::uint64_t j1939_standard = 0;  // 11-bit identifiers: no J1939 frame
   std::uint64_t transport_frames = 0;
   TransportCounts transport;
-  std::uint64_t messages_matched = 0;    // messages taken by at least one receive frame
+  std::uint64_t messages_matched = 0;  // messages taken by at least one receive frame
   std::uint64_t messages_unmatched = 0;
   std::vector<std::uint64_t> receive_frame_updates;  // per receive frame
   std::uint64_t requests_answered = 0;
@@ -53,8 +53,8 @@ struct SimulationCounts {
   std::uint64_t canopen_frames = 0;
   std::uint64_t canopen_error_frames = 0;
   std::uint64_t canopen_remote = 0;
-  std::uint64_t canopen_extended = 0;  // 29-bit identifiers: no CANopen frame
-  std::uint64_t canopen_other = 0;     // neither an RPDO nor an SDO request to the converter
+  std::uint64_t canopen_extended = 0;        // 29-bit identifiers: no CANopen frame
+  std::uint64_t canopen_other = 0;           // neither an RPDO nor an SDO request to the converter
   std::vector<std::uint64_t> rpdo_received;  // per RPDO
   std::uint64_t rpdo_too_short = 0;
   std::uint64_t sdo_uploads = 0;
@@ -126,7 +126,7 @@ class ConverterSimulation {
   std::vector<std::vector<std::uint32_t>> tpdos_of_frame_;
   // Receive frames by (PGN << 8 | source); PDU1 groups named without a destination under kAnyDestination.
   std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> receivers_;
-  std::unordered_map<std::uint32_t, std::uint32_t> read_objects_;   // index << 8 | sub-index
+  std::unordered_map<std::uint32_t, std::uint32_t> read_objects_;  // index << 8 | sub-index
   std::unordered_map<std::uint32_t, std::uint32_t> write_objects_;
   std::vector<Timer> timers_;
   std::vector<char> touched_;  // per transmit frame, while one CANopen frame is taken

@@ -38,9 +38,12 @@ void for_each_row(pugi::xml_node root, Visit visit) {
 
 const char* size_text(std::uint8_t code) {
   switch (code) {
-    case kSize1Byte: return "1 byte";
-    case kSize2Bytes: return "2 bytes";
-    default: return "4 bytes";
+    case kSize1Byte:
+      return "1 byte";
+    case kSize2Bytes:
+      return "2 bytes";
+    default:
+      return "4 bytes";
   }
 }
 
@@ -157,11 +160,11 @@ std::vector<SDO_Index> read_server_sdo_objects(const std::filesystem::path& read
       }
       SDO_Sub_Type& first = object->Sub_Indexs[known->second];
       if (first.Quantity != entry.Quantity) {
-        refusals.push_back({row_prefix(entry.origin) + object_name(index, entry.Sub) + " has two sizes: " +
-                            size_text(entry.Quantity) + " (size code " + std::to_string(entry.Quantity) +
-                            ") here and " + size_text(first.Quantity) + " (size code " +
-                            std::to_string(first.Quantity) + ") in " + first.origin.file.filename().string() +
-                            " row " + std::to_string(first.origin.row) +
+        refusals.push_back({row_prefix(entry.origin) + object_name(index, entry.Sub) +
+                            " has two sizes: " + size_text(entry.Quantity) + " (size code " +
+                            std::to_string(entry.Quantity) + ") here and " + size_text(first.Quantity) +
+                            " (size code " + std::to_string(first.Quantity) + ") in " +
+                            first.origin.file.filename().string() + " row " + std::to_string(first.origin.row) +
                             "; one object has one data type, so give both the same size or use another sub-index"});
         return;
       }

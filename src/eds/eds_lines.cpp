@@ -51,9 +51,12 @@ void baud_rate_lines(EdsLines& out) {
 
 SizeDescription size_description(std::uint8_t size_code) {
   switch (size_code) {
-    case kSize1Byte: return {"0x0005", "0x00", "0xFF", "0x00"};
-    case kSize2Bytes: return {"0x0006", "0x0000", "0xFFFF", "0x0000"};
-    default: return {"0x0007", "0x00000000", "0xFFFFFFFF", "0x00000000"};
+    case kSize1Byte:
+      return {"0x0005", "0x00", "0xFF", "0x00"};
+    case kSize2Bytes:
+      return {"0x0006", "0x0000", "0xFFFF", "0x0000"};
+    default:
+      return {"0x0007", "0x00000000", "0xFFFFFFFF", "0x00000000"};
   }
 }
 

@@ -84,7 +84,8 @@ std::size_t eds_object_count(std::string_view text) {
 }
 
 EdsTemplate eds_template_for(const ConfigFiles& files) {
-  return has_ethernet_port(ethernet_port_test(files.path(Table::kSettings))) ? EdsTemplate::kWithPort : EdsTemplate::kWithoutPort;
+  return has_ethernet_port(ethernet_port_test(files.path(Table::kSettings))) ? EdsTemplate::kWithPort
+                                                                             : EdsTemplate::kWithoutPort;
 }
 
 Status write_eds_for_configuration(const ConfigFiles& files, const std::filesystem::path& chosen,

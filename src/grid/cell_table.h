@@ -39,8 +39,8 @@ enum class CellStorage {
 
 // Written with designated initialisers; the fields left out keep the defaults below.
 struct ColumnDescriptor {
-  int header;                        // catalogue index of the column header
-  const char* attribute;             // XML attribute of the row element
+  int header;             // catalogue index of the column header
+  const char* attribute;  // XML attribute of the row element
   CellStorage storage = CellStorage::kPlain;
   bool required = false;             // a missing attribute refuses the file
   const char* fallback = "";         // text of a missing (or fixed) attribute

@@ -183,7 +183,8 @@ void TableWindow::Btn_DelRowClick() {
 
 void TableWindow::reject() {
   read_grid();
-  if (ui::may_discard(this, cells().changed(), ui::qs(state_.catalogue.get(kDiscardChangesQuestion)))) QDialog::reject();
+  if (ui::may_discard(this, cells().changed(), ui::qs(state_.catalogue.get(kDiscardChangesQuestion))))
+    QDialog::reject();
 }
 
 void TableWindow::show_rows_from(int row) {

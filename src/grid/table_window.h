@@ -1,8 +1,8 @@
 // The frame and PDO windows share one shape: a title panel, the column grid `sga` over a row
 // table, and the buttons OK, Cancel, Delete Row and Insert Row. Each opening rebuilds the table
 // from the configuration's files; OK checks the whole table and rewrites its file; Cancel
-// drops the edits, after asking when there are any. The window copies values between the grid and the core table and shows what
-// the core answers.
+// drops the edits, after asking when there are any. The window copies values between the grid and the core table and
+// shows what the core answers.
 #pragma once
 
 #include <optional>

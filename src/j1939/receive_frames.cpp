@@ -15,7 +15,11 @@ constexpr CellEditor kCheck = CellEditor::kCheck;
 
 // Column order is also the attribute order of the file.
 constexpr std::array<ColumnDescriptor, static_cast<std::size_t>(ReceiveColumn::kCount)> kColumns = {{
-    {.header = 529, .attribute = schema::kDp, .fallback = "0", .hidden_without_port = true, .editor = CellEditor::kList},
+    {.header = 529,
+     .attribute = schema::kDp,
+     .fallback = "0",
+     .hidden_without_port = true,
+     .editor = CellEditor::kList},
     {.header = 530, .attribute = schema::kPgn, .required = true},
     {.header = 531, .attribute = schema::kIdDev, .required = true},
     {.header = 532, .attribute = schema::kMultiFrame, .hidden_without_port = true, .editor = kCheck},

@@ -3,7 +3,8 @@
 namespace brenvale {
 
 TFReceive_J1939::TFReceive_J1939(AppState& state, QWidget* parent)
-    : TableWindow(state, parent, "TFReceive_J1939", Captions{522, 523, kReceiveRowNumberHeader, 524, 525, 526, 527, kReceiveDeleteQuestion}, 876, 337) {
+    : TableWindow(state, parent, "TFReceive_J1939",
+                  Captions{522, 523, kReceiveRowNumberHeader, 524, 525, 526, 527, kReceiveDeleteQuestion}, 876, 337) {
   fill_grid();
 }
 
@@ -19,7 +20,9 @@ std::vector<int> TFReceive_J1939::column_widths() const { return {30, 70, 60, 90
 
 std::optional<RowFailure> TFReceive_J1939::validate() const { return validate_receive_frames(table_); }
 
-Status TFReceive_J1939::save_table() const { return save_receive_frames(table_, state_.active.files().path(Table::kReceiveFrames)); }
+Status TFReceive_J1939::save_table() const {
+  return save_receive_frames(table_, state_.active.files().path(Table::kReceiveFrames));
+}
 
 std::optional<FramesSave> TFReceive_J1939::frames_save() const { return receive_frames_save(table_); }
 

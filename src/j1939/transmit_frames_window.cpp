@@ -3,7 +3,8 @@
 namespace brenvale {
 
 TFTransmit_J1939::TFTransmit_J1939(AppState& state, QWidget* parent)
-    : TableWindow(state, parent, "TFTransmit_J1939", Captions{548, 549, kTransmitRowNumberHeader, 550, 551, 552, 553, kTransmitDeleteQuestion}, 784, 337) {
+    : TableWindow(state, parent, "TFTransmit_J1939",
+                  Captions{548, 549, kTransmitRowNumberHeader, 550, 551, 552, 553, kTransmitDeleteQuestion}, 784, 337) {
   fill_grid();
 }
 
@@ -19,7 +20,9 @@ std::vector<int> TFTransmit_J1939::column_widths() const { return {30, 60, 70, 6
 
 std::optional<RowFailure> TFTransmit_J1939::validate() const { return validate_transmit_frames(table_); }
 
-Status TFTransmit_J1939::save_table() const { return save_transmit_frames(table_, state_.active.files().path(Table::kTransmitFrames)); }
+Status TFTransmit_J1939::save_table() const {
+  return save_transmit_frames(table_, state_.active.files().path(Table::kTransmitFrames));
+}
 
 std::optional<FramesSave> TFTransmit_J1939::frames_save() const { return transmit_frames_save(table_); }
 

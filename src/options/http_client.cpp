@@ -9,8 +9,7 @@ namespace brenvale {
 
 namespace {
 
-constexpr const char* kAcceptHeader =
-    "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
+constexpr const char* kAcceptHeader = "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8";
 
 struct Body {
   std::string text;
@@ -57,14 +56,13 @@ const CurlLibrary* curl_library() {
     void* library = ::dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
     if (library == nullptr) return nullptr;
     static CurlLibrary curl{};
-    const bool complete = find(library, "curl_global_init", curl.global_init) &&
-                          find(library, "curl_easy_init", curl.easy_init) &&
-                          find(library, "curl_easy_setopt", curl.easy_setopt) &&
-                          find(library, "curl_easy_perform", curl.easy_perform) &&
-                          find(library, "curl_easy_getinfo", curl.easy_getinfo) &&
-                          find(library, "curl_easy_cleanup", curl.easy_cleanup) &&
-                          find(library, "curl_slist_append", curl.slist_append) &&
-                          find(library, "curl_slist_free_all", curl.slist_free_all);
+    const bool complete =
+        find(library, "curl_global_init", curl.global_init) && find(library, "curl_easy_init", curl.easy_init) &&
+        find(library, "curl_easy_setopt", curl.easy_setopt) && find(library, "curl_easy_perform", curl.easy_perform) &&
+        find(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+        find(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+        find(library, "curl_slist_append", curl.slist_append) &&
+        find(library, "curl_slist_free_all", curl.slist_free_all);
     if (!complete || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
     return &curl;
   }();

@@ -114,9 +114,9 @@ void TFSoftOptions::Set_Lang() {
   PC_Options->setTabText(PC_Options->indexOf(TS_Con_Options), text(192));
   L_Sel_Lang->setText(ui::qs(selected_language_line(state_.catalogue, language_in_use_)));
   // Before the first page is drawn the line reads page 1 of 1; afterwards it keeps the page shown.
-  L_Page_Lang->setText(page_drawn_ ? ui::qs(language_page_line(state_.catalogue, show_page_,
-                                                               language_page_count(sl_languages_.size())))
-                                   : ui::qs(language_page_line(state_.catalogue, 1, 1)));
+  L_Page_Lang->setText(
+      page_drawn_ ? ui::qs(language_page_line(state_.catalogue, show_page_, language_page_count(sl_languages_.size())))
+                  : ui::qs(language_page_line(state_.catalogue, 1, 1)));
   Btn_Prev->setText(text(196));
   Btn_Next->setText(text(197));
   CB_En_Con->setText(text(198));
@@ -187,8 +187,7 @@ void TFSoftOptions::Btn_NextClick() {
 }
 
 bool TFSoftOptions::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+  if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     for (int k = 0; k < kLanguagesPerPage; ++k) {
       if (watched == I_L[k] || watched == L_L[k]) {
         LangClick(k + 1);

@@ -144,7 +144,8 @@ void remove_leftovers(int folder, const std::vector<std::string>& prefixes, bool
     if (std::none_of(prefixes.begin(), prefixes.end(), [&](const std::string& p) { return is_temp_name(name, p); })) {
       continue;
     }
-    Fd entry(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folders ? O_DIRECTORY : 0)));
+    Fd entry(
+        ::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folders ? O_DIRECTORY : 0)));
     struct stat st {};
     if (entry.get() < 0 || ::fstat(entry.get(), &st) != 0) continue;
     if ((folders ? !S_ISDIR(st.st_mode) : !S_ISREG(st.st_mode)) || st.st_uid != ::geteuid()) continue;
@@ -544,7 +545,8 @@ Swap swap_in(const std::filesystem::path& folder, std::span<const FileWrite> fil
   for (const FileWrite& f : files) {
     const std::string name = f.path.filename().string();
     const TargetState now = target_state(current.get(), name);
-    const Fd file(::openat(staging.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
+    const Fd file(
+        ::openat(staging.folder.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR));
     std::size_t written = 0;
     int err = file.get() < 0 ? errno : write_all(file.get(), f.bytes, written);
     if (err == 0 && ::fchmod(file.get(), now.mode) != 0) err = errno;
@@ -591,9 +593,12 @@ Status replace_files_in_folder(const std::filesystem::path& folder, std::span<co
   remove_leftovers(current.get(), prefixes, /*folders=*/false);
 
   switch (swap_in(folder, files, failures)) {
-    case Swap::kDone: return ok_status();
-    case Swap::kFailed: return Error{failures};
-    case Swap::kUnsupported: break;
+    case Swap::kDone:
+      return ok_status();
+    case Swap::kFailed:
+      return Error{failures};
+    case Swap::kUnsupported:
+      break;
   }
   return write_files_atomic(files);
 }

@@ -50,7 +50,7 @@ Result<std::vector<ReferenceRewrite>> rewrite_frame_references(const ConfigFiles
                                                                const FrameMoves& moves);
 
 // The question before the rewrite: which tables, by their window titles, with how many rows each.
-inline constexpr int kMovedFramesQuestion = 1270;     // "Rows of other tables refer to frames that …"
+inline constexpr int kMovedFramesQuestion = 1270;        // "Rows of other tables refer to frames that …"
 inline constexpr int kMovedFramesUpdateQuestion = 1271;  // "Update them to keep naming the same frames?"
 std::string moved_frames_question(const Catalogue& catalogue, const std::vector<ReferenceRewrite>& rewrites);
 

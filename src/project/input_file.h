@@ -26,10 +26,10 @@ inline constexpr std::uint64_t kNoSizeLimit = std::numeric_limits<std::uint64_t>
 
 // Why a file could not be opened as an input.
 enum class InputFailure {
-  kCannotOpen,   // missing, no permission, ...
-  kNotAFile,     // a folder, pipe, device or socket
-  kTooLarge,     // larger than the bound given
-  kCannotRead,   // a read failed, or the file grew while it was read
+  kCannotOpen,  // missing, no permission, ...
+  kNotAFile,    // a folder, pipe, device or socket
+  kTooLarge,    // larger than the bound given
+  kCannotRead,  // a read failed, or the file grew while it was read
 };
 
 struct InputError {

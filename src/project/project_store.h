@@ -37,7 +37,6 @@ struct ConfigFiles {
   std::filesystem::path bin() const { return folder / "bin"; }
 };
 
-
 // What a folder named as a configuration turns out to be. Every table file is optional, but a
 // configuration holds at least one of them: a folder with none (an empty folder, or a path one
 // level off) read as an empty configuration would hide the mistake behind empty output.

@@ -22,8 +22,7 @@ struct TableCell {
 
 struct Error {
   Error() = default;
-  Error(std::string text, std::optional<TableCell> where = std::nullopt)
-      : message(std::move(text)), cell(where) {}
+  Error(std::string text, std::optional<TableCell> where = std::nullopt) : message(std::move(text)), cell(where) {}
 
   std::string message;
   std::optional<TableCell> cell;  // set when the reason is such a cell

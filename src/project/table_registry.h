@@ -116,9 +116,9 @@ struct FormCapacity {
 
 struct TableDescriptor {
   Table table;
-  const char* file;         // e.g. "RCobDef.xml"
-  const char* root;         // the root element
-  const char* description;  // e.g. "receive frame table", for messages
+  const char* file;                         // e.g. "RCobDef.xml"
+  const char* root;                         // the root element
+  const char* description;                  // e.g. "receive frame table", for messages
   std::span<const char* const> attributes;  // in the order of the file
   // The frames table whose rows this table's rows name by position (counted from 1), and the
   // attribute that holds the number; Table::kCount and nullptr for the tables that name none.
@@ -132,21 +132,20 @@ struct TableDescriptor {
 namespace table_schema {
 using namespace schema;
 inline constexpr std::array<const char*, 33> kSettings = {
-    kSelectDevice,    kBaudRateCan,   kCanType,       kTimeOutData,  kPeerToPeer,      kIdDevJ1939,
-    kEnableFilterFeca, kFilterFecaTime, kIdDevCanopen, kBaudCanopen,  kSetOpeCanopen,   kNetStartCanopen,
-    kDelayCanopen,    kSentTpdo,      kSentTpdoTime,  kNodeGuard,    kSendNgJ1939,     kBgSendEvery,
-    kEnSdoClient,     kToSdoClient,   kEthernetIp1,   kEthernetIp2,  kEthernetIp3,     kEthernetIp4,
-    kEthernetSm1,     kEthernetSm2,   kEthernetSm3,   kEthernetSm4,  kEthernetGat1,    kEthernetGat2,
-    kEthernetGat3,    kEthernetGat4,  kEthernetEnGat};
-inline constexpr std::array<const char*, 10> kReceiveFrames = {
-    kDp, kPgn, kIdDev, kMultiFrame, kStartByte, kNByte, kDelete, kOnRequest, kOnReqTime, kMnemonic};
+    kSelectDevice,   kBaudRateCan,  kCanType,      kTimeOutData,   kPeerToPeer,      kIdDevJ1939,   kEnableFilterFeca,
+    kFilterFecaTime, kIdDevCanopen, kBaudCanopen,  kSetOpeCanopen, kNetStartCanopen, kDelayCanopen, kSentTpdo,
+    kSentTpdoTime,   kNodeGuard,    kSendNgJ1939,  kBgSendEvery,   kEnSdoClient,     kToSdoClient,  kEthernetIp1,
+    kEthernetIp2,    kEthernetIp3,  kEthernetIp4,  kEthernetSm1,   kEthernetSm2,     kEthernetSm3,  kEthernetSm4,
+    kEthernetGat1,   kEthernetGat2, kEthernetGat3, kEthernetGat4,  kEthernetEnGat};
+inline constexpr std::array<const char*, 10> kReceiveFrames = {kDp,    kPgn,    kIdDev,     kMultiFrame, kStartByte,
+                                                               kNByte, kDelete, kOnRequest, kOnReqTime,  kMnemonic};
 inline constexpr std::array<const char*, 10> kTransmitFrames = {
     kPriority, kDp, kPgn, kIdDev, kNumByte, kOnRequest, kDataChange, kOnTimer, kOnTimerTime, kMnemonic};
 inline constexpr std::array<const char*, 8> kSdoRead = {kNrPdo, kIndex, kSubIndex, kDimension, kB1, kB2, kB3, kB4};
 inline constexpr std::array<const char*, 9> kSdoWrite = {kNrPdo, kIndex, kSubIndex, kDimension, kB1,
                                                          kB2,    kB3,    kB4,       kSendSdo};
-inline constexpr std::array<const char*, 9> kTransmitPdos = {kCobId,      kDimension, kOffset,    kFrameJ1939, kDataChange,
-                                                             kOnCan,      kOnTimer,   kSendTimer, kMnemonic};
+inline constexpr std::array<const char*, 9> kTransmitPdos = {kCobId, kDimension, kOffset,    kFrameJ1939, kDataChange,
+                                                             kOnCan, kOnTimer,   kSendTimer, kMnemonic};
 inline constexpr std::array<const char*, 5> kReceivePdos = {kCobId, kDimension, kOffset, kFrameJ1939, kMnemonic};
 inline constexpr std::array<const char*, 4> kNodeGuard = {kNodeId, kGuardTime, kLifeTimeFactor, kMnemonic};
 // The node-guarding and SDO client frame files share one row shape.

@@ -96,8 +96,7 @@ Status add_pdos(ConfigurationMap& map, const ConfigFiles& files, PdoVariant vari
 
 Status add_sdo_objects(ConfigurationMap& map, const ConfigFiles& files, SdoVariant variant) {
   const bool read = variant == SdoVariant::kRead;
-  Result<SdoServerTable> table =
-      SdoServerTable::open(variant, files);
+  Result<SdoServerTable> table = SdoServerTable::open(variant, files);
   if (!table) return table.error();
   std::vector<FrameMap>& frames = read ? map.receive_frames : map.transmit_frames;
   for (std::size_t f = 0; f < table->frames().size(); ++f) {
@@ -127,10 +126,14 @@ std::string map_user_name(const MapUser& user) {
            (user.sub_index ? std::to_string(*user.sub_index) : std::string("?"));
   };
   switch (user.kind) {
-    case MapUserKind::kTpdo: return "TPDO " + cob();
-    case MapUserKind::kRpdo: return "RPDO " + cob();
-    case MapUserKind::kSdoRead: return "SDO read " + object();
-    case MapUserKind::kSdoWrite: return "SDO write " + object();
+    case MapUserKind::kTpdo:
+      return "TPDO " + cob();
+    case MapUserKind::kRpdo:
+      return "RPDO " + cob();
+    case MapUserKind::kSdoRead:
+      return "SDO read " + object();
+    case MapUserKind::kSdoWrite:
+      return "SDO write " + object();
   }
   return {};
 }
@@ -181,7 +184,8 @@ Result<ConfigurationMap> map_configuration(const ConfigFiles& files) {
   ConfigurationMap map;
   Result<ReceiveFrames> receive = open_receive_frames(files.path(Table::kSettings), files.path(Table::kReceiveFrames));
   if (!receive) return receive.error();
-  Result<TransmitFrames> transmit = open_transmit_frames(files.path(Table::kSettings), files.path(Table::kTransmitFrames));
+  Result<TransmitFrames> transmit =
+      open_transmit_frames(files.path(Table::kSettings), files.path(Table::kTransmitFrames));
   if (!transmit) return transmit.error();
   Result<std::vector<FrameChoice>> receive_choices = load_frame_choices(files.path(Table::kReceiveFrames), true);
   if (!receive_choices) return receive_choices.error();
@@ -189,8 +193,8 @@ Result<ConfigurationMap> map_configuration(const ConfigFiles& files) {
   if (!transmit_choices) return transmit_choices.error();
   map.receive_frames = frames_of(*receive_choices, *receive, true, ReceiveColumn::kDataPage, ReceiveColumn::kPgn,
                                  ReceiveColumn::kSourceAddress, ReceiveColumn::kMnemonic);
-  map.transmit_frames = frames_of(*transmit_choices, *transmit, false, TransmitColumn::kDataPage,
-                                  TransmitColumn::kPgn, TransmitColumn::kSourceAddress, TransmitColumn::kMnemonic);
+  map.transmit_frames = frames_of(*transmit_choices, *transmit, false, TransmitColumn::kDataPage, TransmitColumn::kPgn,
+                                  TransmitColumn::kSourceAddress, TransmitColumn::kMnemonic);
   if (Status s = add_pdos(map, files, PdoVariant::kTransmit); !s) return s.error();
   if (Status s = add_sdo_objects(map, files, SdoVariant::kRead); !s) return s.error();
   if (Status s = add_pdos(map, files, PdoVariant::kReceive); !s) return s.error();

@@ -19,9 +19,9 @@ enum class MapUserKind { kTpdo, kSdoRead, kRpdo, kSdoWrite };
 // One PDO or SDO object and the frame bytes it uses.
 struct MapUser {
   MapUserKind kind = MapUserKind::kTpdo;
-  int row = 0;  // PDOs: the row of the PDO table; SDO objects: the position in the frame's list; from 1
-  std::optional<int> cob_id;     // PDOs, when the cell holds a number
-  std::optional<int> index;      // SDO objects
+  int row = 0;                // PDOs: the row of the PDO table; SDO objects: the position in the frame's list; from 1
+  std::optional<int> cob_id;  // PDOs, when the cell holds a number
+  std::optional<int> index;   // SDO objects
   std::optional<int> sub_index;  // SDO objects
   std::string mnemonic;          // PDOs
   // Frame bytes, counted from 1, in the order the value takes them (a PDO's from its start byte
@@ -35,10 +35,10 @@ struct MapUser {
 std::string map_user_name(const MapUser& user);
 
 struct FrameMap {
-  bool receive = true;  // a frame the converter receives (else one it sends)
-  int row = 0;          // row of the frames table, from 1
+  bool receive = true;                                   // a frame the converter receives (else one it sends)
+  int row = 0;                                           // row of the frames table, from 1
   std::string data_page, pgn, source_address, mnemonic;  // as typed
-  int length = 8;  // at most the longest transport message
+  int length = 8;                                        // at most the longest transport message
   std::vector<MapUser> users;
 
   // For byte b (from 1): the positions in `users` of the users that take it.

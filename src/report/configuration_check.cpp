@@ -47,7 +47,9 @@ const std::vector<TableCheck>& table_checks() {
           }),
       window_check<ReceiveFrames>(
           Table::kReceiveFrames,
-          [](const ConfigFiles& f) { return open_receive_frames(f.path(Table::kSettings), f.path(Table::kReceiveFrames)); },
+          [](const ConfigFiles& f) {
+            return open_receive_frames(f.path(Table::kSettings), f.path(Table::kReceiveFrames));
+          },
           [](const ReceiveFrames& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_receive_frames(t)) return failure_text(c, *failure);
             return std::nullopt;
@@ -65,7 +67,9 @@ const std::vector<TableCheck>& table_checks() {
           }),
       window_check<TransmitFrames>(
           Table::kTransmitFrames,
-          [](const ConfigFiles& f) { return open_transmit_frames(f.path(Table::kSettings), f.path(Table::kTransmitFrames)); },
+          [](const ConfigFiles& f) {
+            return open_transmit_frames(f.path(Table::kSettings), f.path(Table::kTransmitFrames));
+          },
           [](const TransmitFrames& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_transmit_frames(t)) return failure_text(c, *failure);
             return std::nullopt;
@@ -89,7 +93,9 @@ const std::vector<TableCheck>& table_checks() {
           }),
       window_check<NodeGuardTable>(
           Table::kNodeGuard,
-          [](const ConfigFiles& f) { return load_node_guard_table(f.path(Table::kNodeGuard), f.path(Table::kNodeGuardFrames)); },
+          [](const ConfigFiles& f) {
+            return load_node_guard_table(f.path(Table::kNodeGuard), f.path(Table::kNodeGuardFrames));
+          },
           [](const NodeGuardTable& t, const Catalogue& c) -> std::optional<std::string> {
             if (auto failure = validate_node_guard_table(t)) return failure_text(c, *failure);
             return std::nullopt;
@@ -131,8 +137,9 @@ CheckReport check_configuration(const ConfigFiles& files, const Catalogue& catal
   for (const Error& error : references.unreadable) add(report.problems, error.message);
   for (const DanglingReference& r : references.dangling) {
     // An empty reference is what renumbering leaves of a reference to a deleted frame.
-    add(report.problems, r.file + ": row " + std::to_string(r.row) + ": " +
-                             (r.frame.empty() ? std::string("names no frame") : "frame " + r.frame + " does not exist"));
+    add(report.problems,
+        r.file + ": row " + std::to_string(r.row) + ": " +
+            (r.frame.empty() ? std::string("names no frame") : "frame " + r.frame + " does not exist"));
   }
 
   // What the Update Device step and the EDS File step would refuse, by their own rules.

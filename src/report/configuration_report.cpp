@@ -145,7 +145,7 @@ class Report {
 
   std::string build() {
     const std::string name = files_.folder.filename().empty() ? files_.folder.parent_path().filename().string()
-                                                               : files_.folder.filename().string();
+                                                              : files_.folder.filename().string();
     out_ = "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\"><head><meta charset=\"utf-8\"/>";
     out_ += element("title", "Configuration record: " + name);
     out_ += "<style>" + std::string(kStyle) + "</style></head><body>";
@@ -161,8 +161,8 @@ class Report {
 
  private:
   void section(const char* id, const char* title, const char* css_class = "") {
-    out_ += std::string("<section id=\"") + id + "\"" + (*css_class ? std::string(" class=\"") + css_class + "\"" : "") +
-            ">" + element("h2", title);
+    out_ += std::string("<section id=\"") + id + "\"" +
+            (*css_class ? std::string(" class=\"") + css_class + "\"" : "") + ">" + element("h2", title);
   }
   void end_section() { out_ += "</section>"; }
 
@@ -174,8 +174,9 @@ class Report {
       const SettingsRecord& s = *settings;
       const auto rate = [&](Setting which) {
         const int k = s.index(which);
-        return k >= 0 && k < static_cast<int>(kBitRateTexts.size()) ? std::string(kBitRateTexts[static_cast<std::size_t>(k)])
-                                                                     : std::string("(none)");
+        return k >= 0 && k < static_cast<int>(kBitRateTexts.size())
+                   ? std::string(kBitRateTexts[static_cast<std::size_t>(k)])
+                   : std::string("(none)");
       };
       const auto dotted = [&](Setting first) {
         std::string text;
@@ -192,7 +193,8 @@ class Report {
       if (s.with_port()) {
         rows.push_back({"IP address", dotted(Setting::kEthernetIp1)});
         rows.push_back({"Subnet mask", dotted(Setting::kEthernetSm1)});
-        rows.push_back({"Gateway", dotted(Setting::kEthernetGat1) + (s.flag(Setting::kEthernetEnGat) ? "" : " (not used)")});
+        rows.push_back(
+            {"Gateway", dotted(Setting::kEthernetGat1) + (s.flag(Setting::kEthernetEnGat) ? "" : " (not used)")});
       }
     } else {
       rows.push_back({"Settings", settings.error().message});
@@ -227,7 +229,8 @@ class Report {
     }
     out_ += "<table><thead><tr><th>File</th><th>Bytes</th><th>SHA-256</th></tr></thead><tbody>";
     for (const auto& row : hashes) {
-      out_ += "<tr>" + element("td", row[0]) + element("td", row[1]) + element("td", row[2], " class=\"hash\"") + "</tr>";
+      out_ +=
+          "<tr>" + element("td", row[0]) + element("td", row[1]) + element("td", row[2], " class=\"hash\"") + "</tr>";
     }
     out_ += "</tbody></table>";
     end_section();
@@ -243,14 +246,22 @@ class Report {
       out_ += std::string("<p class=\"banner ") + css + "\">" + xml_text(text) + "</p>";
     };
     switch (fresh.state) {
-      case BinState::kCurrent: banner("current", names + (one ? " decodes" : " decode") + " to what the tables say now."); break;
+      case BinState::kCurrent:
+        banner("current", names + (one ? " decodes" : " decode") + " to what the tables say now.");
+        break;
       case BinState::kStale:
         banner("stale", "STALE: " + names + (one ? " does" : " do") +
-                               " not say what the tables say now. Compile again before the update.");
+                            " not say what the tables say now. Compile again before the update.");
         break;
-      case BinState::kMissing: banner("unknown", "Not compiled: " + names + (one ? " is" : " are") + " missing."); break;
-      case BinState::kUnreadable: banner("stale", names + (one ? " does" : " do") + " not decode."); break;
-      case BinState::kNotCompilable: banner("unknown", "The tables do not compile; nothing to compare with."); break;
+      case BinState::kMissing:
+        banner("unknown", "Not compiled: " + names + (one ? " is" : " are") + " missing.");
+        break;
+      case BinState::kUnreadable:
+        banner("stale", names + (one ? " does" : " do") + " not decode.");
+        break;
+      case BinState::kNotCompilable:
+        banner("unknown", "The tables do not compile; nothing to compare with.");
+        break;
     }
     if (!fresh.details.empty()) out_ += list(fresh.details, fresh.state == BinState::kStale ? "problem" : "detail");
     end_section();
@@ -260,8 +271,9 @@ class Report {
     section("checks", "Checks");
     const CheckReport report = check_configuration(files_, c_);
     if (report.problems.empty() && report.warnings.empty()) {
-      out_ += element("p", "Nothing found: every table passes its checks, every frame it refers to exists, and "
-                           "compile and eds would accept it.");
+      out_ += element("p",
+                      "Nothing found: every table passes its checks, every frame it refers to exists, and "
+                      "compile and eds would accept it.");
     }
     if (!report.problems.empty()) out_ += element("h3", "Errors") + list(report.problems, "problem");
     if (!report.warnings.empty()) out_ += element("h3", "Warnings") + list(report.warnings, "warning");
@@ -276,8 +288,9 @@ class Report {
       end_section();
       return;
     }
-    out_ += element("p", "Each frame's bytes in a row: coloured by the PDO or object that uses them, red where two "
-                         "use the same byte, white with a dashed edge where nothing does.");
+    out_ += element("p",
+                    "Each frame's bytes in a row: coloured by the PDO or object that uses them, red where two "
+                    "use the same byte, white with a dashed edge where nothing does.");
     out_ += element("h3", "Receive frames: TPDOs and SDO read objects");
     for (const FrameMap& frame : map->receive_frames) frame_picture(frame);
     out_ += element("h3", "Transmit frames: RPDOs and SDO write objects");
@@ -336,9 +349,8 @@ class Report {
       std::string bytes;
       for (const int b : user.bytes) bytes += (bytes.empty() ? "" : ", ") + std::to_string(b);
       if (user.outside > 0) bytes += " (" + std::to_string(user.outside) + " past the frame's end)";
-      out_ += std::string("<tr><td><span class=\"swatch\" style=\"background:") + user_colour(u) +
-              "\"></span></td>" + element("td", map_user_name(user)) + element("td", user.mnemonic) +
-              element("td", bytes) + "</tr>";
+      out_ += std::string("<tr><td><span class=\"swatch\" style=\"background:") + user_colour(u) + "\"></span></td>" +
+              element("td", map_user_name(user)) + element("td", user.mnemonic) + element("td", bytes) + "</tr>";
     }
     const auto byte_text = [](const std::vector<int>& bytes) {
       std::string text;
@@ -375,31 +387,29 @@ class Report {
 
   std::string sdo_table(SdoVariant variant) {
     const bool read = variant == SdoVariant::kRead;
-    return or_error<SdoServerTable>(
-        SdoServerTable::open(variant, files_),
-        [&](const SdoServerTable& table) {
-          const SdoTexts& t = sdo_texts(variant);
-          std::vector<std::string> headers = {"Frame", c_.get(t.index_label), c_.get(t.sub_index_label),
-                                              c_.get(t.size_label)};
-          for (const int b : t.byte_labels) headers.push_back(c_.get(b));
-          if (!read) headers.push_back(c_.get(t.send_on_write_label));
-          std::vector<std::vector<std::string>> rows;
-          for (std::size_t f = 0; f < table.frames().size(); ++f) {
-            const TJ1939_Frame& frame = table.frames()[f];
-            const std::string frame_text = std::to_string(f + 1) + ": DP " + frame.data_page + ", PGN " + frame.pgn +
-                                           ", SA " + frame.source_address;
-            for (const TSDO& object : frame.objects) {
-              const bool size_known = object.dimension >= 0 && object.dimension < static_cast<int>(kSdoSizeChoices.size());
-              std::vector<std::string> row = {frame_text, object.index, object.sub_index,
-                                              size_known ? kSdoSizeChoices[static_cast<std::size_t>(object.dimension)]
-                                                         : std::to_string(object.dimension)};
-              for (const int b : object.bytes) row.push_back(b == 0 ? "None" : "Byte " + std::to_string(b));
-              if (!read) row.push_back(object.send_on_write == 1 ? kSendOnWriteChoices[1] : kSendOnWriteChoices[0]);
-              rows.push_back(std::move(row));
-            }
-          }
-          return grid(headers, rows);
-        });
+    return or_error<SdoServerTable>(SdoServerTable::open(variant, files_), [&](const SdoServerTable& table) {
+      const SdoTexts& t = sdo_texts(variant);
+      std::vector<std::string> headers = {"Frame", c_.get(t.index_label), c_.get(t.sub_index_label),
+                                          c_.get(t.size_label)};
+      for (const int b : t.byte_labels) headers.push_back(c_.get(b));
+      if (!read) headers.push_back(c_.get(t.send_on_write_label));
+      std::vector<std::vector<std::string>> rows;
+      for (std::size_t f = 0; f < table.frames().size(); ++f) {
+        const TJ1939_Frame& frame = table.frames()[f];
+        const std::string frame_text =
+            std::to_string(f + 1) + ": DP " + frame.data_page + ", PGN " + frame.pgn + ", SA " + frame.source_address;
+        for (const TSDO& object : frame.objects) {
+          const bool size_known = object.dimension >= 0 && object.dimension < static_cast<int>(kSdoSizeChoices.size());
+          std::vector<std::string> row = {frame_text, object.index, object.sub_index,
+                                          size_known ? kSdoSizeChoices[static_cast<std::size_t>(object.dimension)]
+                                                     : std::to_string(object.dimension)};
+          for (const int b : object.bytes) row.push_back(b == 0 ? "None" : "Byte " + std::to_string(b));
+          if (!read) row.push_back(object.send_on_write == 1 ? kSendOnWriteChoices[1] : kSendOnWriteChoices[0]);
+          rows.push_back(std::move(row));
+        }
+      }
+      return grid(headers, rows);
+    });
   }
 
   static std::vector<std::string> frame_line_row(int number, const FrameLine& line) {
@@ -410,45 +420,48 @@ class Report {
     // The transmit frames' headers name the same fields.
     const auto columns = transmit_columns();
     const auto header = [&](TransmitColumn k) { return c_.get(columns[static_cast<std::size_t>(k)].header); };
-    return {c_.get(kTransmitRowNumberHeader), header(TransmitColumn::kPriority), header(TransmitColumn::kDataPage),
-            header(TransmitColumn::kPgn), header(TransmitColumn::kSourceAddress), header(TransmitColumn::kMnemonic)};
+    return {c_.get(kTransmitRowNumberHeader),       header(TransmitColumn::kPriority),
+            header(TransmitColumn::kDataPage),      header(TransmitColumn::kPgn),
+            header(TransmitColumn::kSourceAddress), header(TransmitColumn::kMnemonic)};
   }
 
   void tables() {
     table_section("table-settings", "Settings (ParGen.xml)", settings_table());
     table_section("table-receive-frames", "Receive frames (RCobDef.xml)",
-                  or_error<ReceiveFrames>(open_receive_frames(files_.path(Table::kSettings), files_.path(Table::kReceiveFrames)),
-                                          [&](const ReceiveFrames& t) {
-                                            return cell_grid(t.cells, t.port,
-                                                             t.cells.content_rows(static_cast<int>(ReceiveColumn::kPgn)),
-                                                             kReceiveRowNumberHeader, c_);
-                                          }));
+                  or_error<ReceiveFrames>(
+                      open_receive_frames(files_.path(Table::kSettings), files_.path(Table::kReceiveFrames)),
+                      [&](const ReceiveFrames& t) {
+                        return cell_grid(t.cells, t.port, t.cells.content_rows(static_cast<int>(ReceiveColumn::kPgn)),
+                                         kReceiveRowNumberHeader, c_);
+                      }));
     table_section("table-sdo-read", "SDO read objects (RInfoCob.xml)", sdo_table(SdoVariant::kRead));
     table_section("table-tpdo", "Transmit PDOs (TpdoJ1939.xml)", pdo_grid(PdoVariant::kTransmit));
     table_section("table-transmit-frames", "Transmit frames (TCobDef.xml)",
-                  or_error<TransmitFrames>(open_transmit_frames(files_.path(Table::kSettings), files_.path(Table::kTransmitFrames)),
-                                           [&](const TransmitFrames& t) {
-                                             return cell_grid(
-                                                 t.cells, t.port,
-                                                 t.cells.content_rows(static_cast<int>(TransmitColumn::kPriority)),
-                                                 kTransmitRowNumberHeader, c_);
-                                           }));
+                  or_error<TransmitFrames>(
+                      open_transmit_frames(files_.path(Table::kSettings), files_.path(Table::kTransmitFrames)),
+                      [&](const TransmitFrames& t) {
+                        return cell_grid(t.cells, t.port,
+                                         t.cells.content_rows(static_cast<int>(TransmitColumn::kPriority)),
+                                         kTransmitRowNumberHeader, c_);
+                      }));
     table_section("table-sdo-write", "SDO write objects (TInfoCob.xml)", sdo_table(SdoVariant::kWrite));
     table_section("table-rpdo", "Receive PDOs (pdoJ1939.xml)", pdo_grid(PdoVariant::kReceive));
-    table_section("table-sdo-client", "SDO client frames (SDOClient.xml)",
-                  or_error<SdoClientTable>(load_sdo_client_table(files_.path(Table::kSdoClient)), [&](const SdoClientTable& t) {
-                    std::vector<std::vector<std::string>> rows;
-                    for (int k = 0; k < kSdoClientFrameCount; ++k) {
-                      rows.push_back(frame_line_row(k + 1, t.frames[static_cast<std::size_t>(k)]));
-                    }
-                    return grid(frame_line_headers(), rows);
-                  }));
+    table_section(
+        "table-sdo-client", "SDO client frames (SDOClient.xml)",
+        or_error<SdoClientTable>(load_sdo_client_table(files_.path(Table::kSdoClient)), [&](const SdoClientTable& t) {
+          std::vector<std::vector<std::string>> rows;
+          for (int k = 0; k < kSdoClientFrameCount; ++k) {
+            rows.push_back(frame_line_row(k + 1, t.frames[static_cast<std::size_t>(k)]));
+          }
+          return grid(frame_line_headers(), rows);
+        }));
     table_section("table-node-guarding", "Node guarding (NodeGuard.xml, NG_J1939_Frame.xml)",
                   or_error<NodeGuardTable>(
                       load_node_guard_table(files_.path(Table::kNodeGuard), files_.path(Table::kNodeGuardFrames)),
                       [&](const NodeGuardTable& t) {
                         std::vector<std::string> headers = {c_.get(kNodeNumberHeader)};
-                        for (const GuardedNodeColumn& column : kGuardedNodeColumns) headers.push_back(c_.get(column.header_index));
+                        for (const GuardedNodeColumn& column : kGuardedNodeColumns)
+                          headers.push_back(c_.get(column.header_index));
                         std::vector<std::vector<std::string>> rows;
                         for (int r = 0; r < guarded_node_count(t); ++r) {
                           std::vector<std::string> row = {std::to_string(r + 1)};
@@ -467,12 +480,10 @@ class Report {
 
   std::string pdo_grid(PdoVariant variant) {
     const bool transmit = variant == PdoVariant::kTransmit;
-    return or_error<PdoTable>(
-        open_pdo_table(variant, files_),
-        [&](const PdoTable& t) {
-          const int rows = std::min(t.capacity, t.cells.content_rows(static_cast<int>(TpdoColumn::kCobId)));
-          return cell_grid(t.cells, t.port, rows, transmit ? kTpdoRowNumberHeader : kRpdoRowNumberHeader, c_);
-        });
+    return or_error<PdoTable>(open_pdo_table(variant, files_), [&](const PdoTable& t) {
+      const int rows = std::min(t.capacity, t.cells.content_rows(static_cast<int>(TpdoColumn::kCobId)));
+      return cell_grid(t.cells, t.port, rows, transmit ? kTpdoRowNumberHeader : kRpdoRowNumberHeader, c_);
+    });
   }
 
   const ConfigFiles& files_;
@@ -495,10 +506,18 @@ std::string xml_text(std::string_view text) {
       continue;
     }
     switch (code) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         // XML 1.0 allows no control character but tab and the line ends, and not U+FFFE/U+FFFF.
         if ((code < 0x20 && code != '\t' && code != '\n' && code != '\r') || code == 0xFFFE || code == 0xFFFF) {

@@ -10,10 +10,10 @@
 #include <QDialog>
 
 #include "project/project_store.h"
-#include "state/app_state.h"
 #include "report/byte_map.h"
-#include "ui/captioned.h"
+#include "state/app_state.h"
 #include "text/catalogue.h"
+#include "ui/captioned.h"
 
 class QLabel;
 class QPushButton;

@@ -239,9 +239,9 @@ void TFParGen2::build_rows() {
   add_edit(row, "E_CANopen_SDO_Timeout", S::kToSdoClient, kControlLeft, kEditWidth);
 
   // Four byte edits with dots between them, behind a caption or the gateway's check box.
-  static const char* const kEditNames[12] = {"E_Ethernet_IP1",  "E_Ethernet_IP2",  "E_Ethernet_IP3",  "E_Ethernet_IP4",
-                                             "E_Ethernet_SM1",  "E_Ethernet_SM2",  "E_Ethernet_SM3",  "E_Ethernet_SM4",
-                                             "E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3", "E_Ethernet_GAT4"};
+  static const char* const kEditNames[12] = {
+      "E_Ethernet_IP1", "E_Ethernet_IP2", "E_Ethernet_IP3",  "E_Ethernet_IP4",  "E_Ethernet_SM1",  "E_Ethernet_SM2",
+      "E_Ethernet_SM3", "E_Ethernet_SM4", "E_Ethernet_GAT1", "E_Ethernet_GAT2", "E_Ethernet_GAT3", "E_Ethernet_GAT4"};
   const R address_rows[3] = {R::kEthernetIp, R::kEthernetSubnetMask, R::kEthernetGateway};
   for (int line = 0; line < 3; ++line) {
     row = add_row(address_rows[line]);
@@ -286,8 +286,10 @@ void TFParGen2::fit_rows() {
     for (QWidget* w : row->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       const QRect at_start = base(w);
       if (at_start.left() >= kControlLeft) continue;
-      if (at_start.right() < kControlLeft) control_left = std::max(control_left, at_start.left() + needed(w) + 4);
-      else row_width = std::max(row_width, at_start.left() + needed(w));
+      if (at_start.right() < kControlLeft)
+        control_left = std::max(control_left, at_start.left() + needed(w) + 4);
+      else
+        row_width = std::max(row_width, at_start.left() + needed(w));
     }
   }
   const int shift = control_left - kControlLeft;

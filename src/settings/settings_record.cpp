@@ -37,8 +37,7 @@ int choice_from_text(const SettingDescriptor& d, const std::optional<std::string
 // The window's variant for a Select_Device text: a text that is neither variant counts as the
 // variant without port.
 HardwareVariant variant_of(std::string_view text) {
-  return device_text_port(text) == EthernetPort::kWithPort ? HardwareVariant::kWithPort
-                                                           : HardwareVariant::kWithoutPort;
+  return device_text_port(text) == EthernetPort::kWithPort ? HardwareVariant::kWithPort : HardwareVariant::kWithoutPort;
 }
 
 }  // namespace

@@ -18,14 +18,14 @@ enum class SettingsRow {
   kJ1939Baudrate,
   kJ1939TimeOut,
   kJ1939PeerToPeer,
-  kJ1939IdDevice,  // with Ethernet port
+  kJ1939IdDevice,    // with Ethernet port
   kJ1939FilterFeca,  // with Ethernet port
   kCanopenIdDevice,
   kCanopenBaudrate,
   kCanopenSetOperational,
   kCanopenNetworkStart,
   kCanopenTpdoSendMethod,  // without Ethernet port
-  kCanopenTpdoSendTime,  // without Ethernet port, On Timer
+  kCanopenTpdoSendTime,    // without Ethernet port, On Timer
   kCanopenEnableNodeGuard,
   kCanopenNodeGuardSendJ1939,  // NodeGuard on
   kCanopenEnableSdoClient,

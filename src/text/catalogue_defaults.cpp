@@ -339,7 +339,9 @@ constexpr DefaultText kDefaults[] = {
     {1163, "Enable/disable the possibility to set Operational State on Startup"},
     {1164, "Network Start at Start-up. Delay (seconds)"},
     {1165, "Enable/disable the Possibility to Send the Broadcast Start Remote Node Command"},
-    {1166, "Insert the Time from Start of Device Before to send the Broadcast Start Remote Node Command, Expressed in Seconds"},
+    {1166,
+     "Insert the Time from Start of Device Before to send the Broadcast Start Remote Node Command, Expressed in "
+     "Seconds"},
     {1167, "TPDO Send Method"},
     {1168, "Select the Method to send the TPDO, or On Data Change or On Timer"},
     {1169, "TPDO Send Time (ms)"},

@@ -59,8 +59,6 @@ std::optional<std::int32_t> parse_int(std::string_view text) {
   return static_cast<std::int32_t>(value);
 }
 
-std::int32_t parse_int_or(std::string_view text, std::int32_t fallback) {
-  return parse_int(text).value_or(fallback);
-}
+std::int32_t parse_int_or(std::string_view text, std::int32_t fallback) { return parse_int(text).value_or(fallback); }
 
 }  // namespace brenvale

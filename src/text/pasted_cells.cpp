@@ -24,10 +24,14 @@ std::size_t sequence_length(unsigned char lead) {
 char32_t decode(std::string_view bytes) {
   const auto b = [&bytes](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
   switch (bytes.size()) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    case 4: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
-    default: return b(0) < 0x80 ? b(0) : char32_t{0xFFFD};  // a byte that starts no sequence
+    case 2:
+      return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+      return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    case 4:
+      return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    default:
+      return b(0) < 0x80 ? b(0) : char32_t{0xFFFD};  // a byte that starts no sequence
   }
 }
 
@@ -71,8 +75,10 @@ std::vector<PastedField> pasted_fields(std::string_view text, int first_row, int
   std::string body;
   body.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') body.push_back(text[i]);
-    else if (i + 1 == text.size() || text[i + 1] != '\n') body.push_back('\n');
+    if (text[i] != '\r')
+      body.push_back(text[i]);
+    else if (i + 1 == text.size() || text[i + 1] != '\n')
+      body.push_back('\n');
   }
   if (!body.empty() && body.back() == '\n') body.pop_back();
   std::vector<PastedField> fields;

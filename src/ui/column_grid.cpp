@@ -85,7 +85,8 @@ void ColumnGrid::set_layout(int rows, int number_width, const std::vector<GridCo
   setRowCount(rows);
   setColumnCount(static_cast<int>(columns.size()) + 1);
   setColumnWidth(0, number_width);
-  for (int c = 0; c < static_cast<int>(columns.size()); ++c) setColumnWidth(c + 1, columns[static_cast<std::size_t>(c)].width);
+  for (int c = 0; c < static_cast<int>(columns.size()); ++c)
+    setColumnWidth(c + 1, columns[static_cast<std::size_t>(c)].width);
   for (int r = 0; r < rows; ++r) {
     auto* number = new QTableWidgetItem(QString::number(r + 1));
     number->setFlags(Qt::ItemIsEnabled);
@@ -142,7 +143,9 @@ void ColumnGrid::set_choices(int column, const QStringList& choices) {
   columns_.at(static_cast<std::size_t>(column)).choices = choices;
 }
 
-const QStringList& ColumnGrid::choices(int column) const { return columns_.at(static_cast<std::size_t>(column)).choices; }
+const QStringList& ColumnGrid::choices(int column) const {
+  return columns_.at(static_cast<std::size_t>(column)).choices;
+}
 
 GridEditor ColumnGrid::editor(int column) const { return columns_.at(static_cast<std::size_t>(column)).editor; }
 
@@ -241,7 +244,8 @@ std::optional<QString> ColumnGrid::kept_text(int column, const std::string& fiel
       for (const QString& choice : columns_.at(static_cast<std::size_t>(column)).choices) {
         choices.push_back(choice.toStdString());
       }
-      if (const std::optional<std::string> choice = pasted_choice(choices, field)) return QString::fromStdString(*choice);
+      if (const std::optional<std::string> choice = pasted_choice(choices, field))
+        return QString::fromStdString(*choice);
       return std::nullopt;
     }
   }
@@ -295,8 +299,8 @@ void ColumnGrid::record_edit(const std::vector<QString>& before) {
     new_texts.emplace_back(static_cast<int>(i), after[i]);
   }
   if (new_texts.empty()) return;
-  undo_stack_->push(new DoneEdit<CellTexts>([this](const CellTexts& cells) { show_texts(cells); },
-                                            std::move(old_texts), std::move(new_texts)));
+  undo_stack_->push(new DoneEdit<CellTexts>([this](const CellTexts& cells) { show_texts(cells); }, std::move(old_texts),
+                                            std::move(new_texts)));
 }
 
 void ColumnGrid::show_texts(const CellTexts& cells) {
@@ -333,7 +337,8 @@ void ColumnGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint
 
 void ColumnGrid::move_down() {
   const QModelIndex current = currentIndex();
-  if (current.isValid() && current.row() + 1 < rowCount()) setCurrentIndex(model()->index(current.row() + 1, current.column()));
+  if (current.isValid() && current.row() + 1 < rowCount())
+    setCurrentIndex(model()->index(current.row() + 1, current.column()));
 }
 
 void ColumnGrid::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,7 @@
 #include "ui/dialog_frame.h"
 
-#include <QGuiApplication>
 #include <QAbstractItemView>
+#include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollBar>

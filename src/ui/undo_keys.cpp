@@ -30,10 +30,11 @@ void add_key(QWidget* window, const QList<QKeySequence>& keys, std::function<voi
 }  // namespace
 
 void add_undo_keys(QWidget* window, QUndoStack* stack) {
-  add_key(window, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [](QLineEdit* edit) { edit->undo(); },
-          [stack] { stack->undo(); });
-  add_key(window, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
-          [](QLineEdit* edit) { edit->redo(); }, [stack] { stack->redo(); });
+  add_key(
+      window, {QKeySequence(Qt::CTRL | Qt::Key_Z)}, [](QLineEdit* edit) { edit->undo(); }, [stack] { stack->undo(); });
+  add_key(
+      window, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+      [](QLineEdit* edit) { edit->redo(); }, [stack] { stack->redo(); });
 }
 
 }  // namespace brenvale::ui

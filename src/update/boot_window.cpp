@@ -149,8 +149,8 @@ void TFBoot::showEvent(QShowEvent* event) {
 }
 
 std::string TFBoot::address_text() const {
-  return join_ip_address({ui::us(E_IP[0]->text()), ui::us(E_IP[1]->text()), ui::us(E_IP[2]->text()),
-                          ui::us(E_IP[3]->text())});
+  return join_ip_address(
+      {ui::us(E_IP[0]->text()), ui::us(E_IP[1]->text()), ui::us(E_IP[2]->text()), ui::us(E_IP[3]->text())});
 }
 
 bool TFBoot::Ping() {

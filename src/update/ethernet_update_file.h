@@ -19,8 +19,8 @@ struct EthernetUpdateRequest {
   std::string ip_address;  // as typed: the four parts joined by "."
   UpdateOption option = UpdateOption::kFirmwareAndConfiguration;
   bool read_back = true;
-  std::filesystem::path master_folder;          // the application folder's MASTER
-  std::filesystem::path configuration_folder;   // the active configuration's folder
+  std::filesystem::path master_folder;         // the application folder's MASTER
+  std::filesystem::path configuration_folder;  // the active configuration's folder
 };
 
 // The four address fields as one address text, each part as typed.

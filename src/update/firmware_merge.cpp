@@ -1,12 +1,12 @@
 #include "update/firmware_merge.h"
 
+#include <sys/stat.h>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string_view>
-#include <sys/stat.h>
 
 #include "project/atomic_file.h"
 #include "project/input_file.h"
@@ -142,7 +142,9 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
     }
     if (got != layout::kBankSize) {
       return failed(result, MergeFailure::kBankFileSize, bank.number, file,
-                    got > layout::kBankSize ? too_large : std::to_string(got) + " bytes instead of " + std::to_string(layout::kBankSize));
+                    got > layout::kBankSize
+                        ? too_large
+                        : std::to_string(got) + " bytes instead of " + std::to_string(layout::kBankSize));
     }
     BankStage stage{&bank, {}};
     stage.records.reserve(kBankRecordCount * 78);
@@ -174,8 +176,7 @@ FirmwareMergeResult merge_firmware(const FirmwareJob& job, const MergeProgress& 
   std::string carry;  // the start of a line cut by the end of a chunk
   // Read in chunks of up to 1 MiB, no larger than the master needs; left uninitialised, as
   // every byte used is read first.
-  const std::size_t chunk_size =
-      static_cast<std::size_t>(std::clamp<std::uint64_t>(master.size() + 1, 4096, kChunk));
+  const std::size_t chunk_size = static_cast<std::size_t>(std::clamp<std::uint64_t>(master.size() + 1, 4096, kChunk));
   const std::unique_ptr<char[]> chunk(new char[chunk_size]);
 
   // What becomes of one line (given without its line end): copied, dropped (it lies in a bank's

@@ -133,7 +133,8 @@ void TFModifyFileSx::Merge() {
   job.output = NomeDirSxNew / NomeFileSxNew;
   job.bin_folder = NomeDirBin;
   // A bank is selected when its box is shown (within the hidden panel) and checked.
-  for (int i = 0; i < 5; ++i) job.selected[static_cast<std::size_t>(i)] = !Cbbank[i]->isHidden() && Cbbank[i]->isChecked();
+  for (int i = 0; i < 5; ++i)
+    job.selected[static_cast<std::size_t>(i)] = !Cbbank[i]->isHidden() && Cbbank[i]->isChecked();
   last_merge_ = merge_firmware(job, [this](std::uint64_t done, std::uint64_t total) {
     Avanzamento->setValue(total ? static_cast<int>(done * kProgressSteps / total) : 0);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

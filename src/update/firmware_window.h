@@ -27,10 +27,10 @@ class TFModifyFileSx : public QDialog {
   // Shows the window modally.
   int open_modal() { return exec(); }
 
-  std::string NomeFileSx;                 // the master firmware's file name
-  std::filesystem::path NomeDirSxNew;     // the output folder: the configuration's folder
-  std::string NomeFileSxNew;              // "New_" + NomeFileSx
-  std::filesystem::path NomeDirBin;       // the configuration's bin folder, when it exists
+  std::string NomeFileSx;              // the master firmware's file name
+  std::filesystem::path NomeDirSxNew;  // the output folder: the configuration's folder
+  std::string NomeFileSxNew;           // "New_" + NomeFileSx
+  std::filesystem::path NomeDirBin;    // the configuration's bin folder, when it exists
 
   // The last merge, for the window and its tests.
   const FirmwareMergeResult& last_merge() const { return last_merge_; }

@@ -1,13 +1,13 @@
 #include "update/icmp_pinger.h"
 
 #include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
 #include <netdb.h>
 #include <netinet/ip.h>
 #include <netinet/ip_icmp.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 namespace brenvale {
 
@@ -107,7 +107,7 @@ Result<EchoState> IcmpPinger::poll_reply() {
     if (static_cast<std::size_t>(n) < offset + 8) continue;
     const std::uint8_t* icmp = buffer + offset;
     if (icmp[0] != kEchoReply) continue;
-    if (icmp[6] != 0 || icmp[7] != 0) continue;  // not sequence number 0
+    if (icmp[6] != 0 || icmp[7] != 0) continue;                                // not sequence number 0
     if (raw_ && (icmp[4] != (id_ >> 8) || icmp[5] != (id_ & 0xFF))) continue;  // another program's echo
     // Any echo reply counts as one carrying data: its bytes arrived.
     return EchoState::kReply;

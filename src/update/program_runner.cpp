@@ -1,8 +1,8 @@
 #include "update/program_runner.h"
 
-#include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
 #include <thread>
 
 extern char** environ;

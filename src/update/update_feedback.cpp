@@ -13,9 +13,7 @@ bool is_file(const std::filesystem::path& path) {
 
 }  // namespace
 
-bool runnable(const std::filesystem::path& program) {
-  return is_file(program) && ::access(program.c_str(), X_OK) == 0;
-}
+bool runnable(const std::filesystem::path& program) { return is_file(program) && ::access(program.c_str(), X_OK) == 0; }
 
 Feedback missing_for_ethernet_update(const AppFolders& folders, const std::filesystem::path& configuration_folder,
                                      UpdateOption option) {
@@ -61,7 +59,8 @@ Feedback flash_writer_outcome(const AppFolders& folders, bool started, const std
                               const std::string& port) {
   const std::string writer = folders.flash_writer().string();
   if (!started) return {{feedback::kNotStarted, writer}, {feedback::kUpdateStopped, {}}};
-  return {{feedback::kFlashWriterStarted, writer}, {feedback::kWithFirmwareFile, firmware.string()},
+  return {{feedback::kFlashWriterStarted, writer},
+          {feedback::kWithFirmwareFile, firmware.string()},
           {feedback::kOnPort, port}};
 }
 

@@ -147,8 +147,9 @@ TEST_F(NodeGuardTableTest, EachFrameRowFallsBackToItsOwnDefaults) {
   EXPECT_EQ(table.frames[2], (FrameLine{kNoChoice, kNoChoice, "0xFF12", "", ""}));
   EXPECT_EQ(table.frames[3], default_frame_line(4));
   EXPECT_EQ(table.frames[4], default_frame_line(5));
-  EXPECT_NE(node_guard_frames_xml(table).find("<row Priority=\"-1\" DataPage=\"-1\" PGN=\"0xFF12\" SA=\"\" Mnemonic=\"\"/>"),
-            std::string::npos);
+  EXPECT_NE(
+      node_guard_frames_xml(table).find("<row Priority=\"-1\" DataPage=\"-1\" PGN=\"0xFF12\" SA=\"\" Mnemonic=\"\"/>"),
+      std::string::npos);
 }
 
 TEST_F(NodeGuardTableTest, TwoFrameRowsShowFramesThreeToFiveWithDefaults) {
@@ -165,7 +166,8 @@ TEST_F(NodeGuardTableTest, TwoFrameRowsShowFramesThreeToFiveWithDefaults) {
 
 TEST_F(NodeGuardTableTest, OddNodeFilesShowAtMostThirtyTwoRows) {
   std::string many = "<Node_Guarding>";
-  for (int i = 1; i <= 40; ++i) many += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"2\"/>";
+  for (int i = 1; i <= 40; ++i)
+    many += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"2\"/>";
   write_text(nodes(), many + "</Node_Guarding>");
   NodeGuardTable table = load();
   EXPECT_EQ(guarded_node_count(table), 32);

@@ -12,8 +12,8 @@
 #include "support/temp_dir.h"
 #include "ui/column_grid.h"
 
-using brenvale::AppState;
 using brenvale::AppFolders;
+using brenvale::AppState;
 using brenvale::TFDefine_NodeGuard;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::read_text;
@@ -101,10 +101,11 @@ class NodeGuardWindowTest : public QObject {
     BoxRecorder boxes;
     click("Btn_OK");
     QVERIFY(boxes.boxes.empty());
-    QCOMPARE(read_text(nodes()), std::string("<Node_Guarding>"
-                                             "<row NodeID=\"5\" GuardTime=\"200\" LifeTimeFactor=\"3\" Mnemonic=\"pump\"/>"
-                                             "<row NodeID=\"6\" GuardTime=\"100\" LifeTimeFactor=\"2\" Mnemonic=\"\"/>"
-                                             "</Node_Guarding><!--SW_VERSION = 2.001-->"));
+    QCOMPARE(read_text(nodes()),
+             std::string("<Node_Guarding>"
+                         "<row NodeID=\"5\" GuardTime=\"200\" LifeTimeFactor=\"3\" Mnemonic=\"pump\"/>"
+                         "<row NodeID=\"6\" GuardTime=\"100\" LifeTimeFactor=\"2\" Mnemonic=\"\"/>"
+                         "</Node_Guarding><!--SW_VERSION = 2.001-->"));
     QVERIFY(read_text(frames()).find("<row Priority=\"0\" DataPage=\"7\" PGN=\"0x0004\"") != std::string::npos);
 
     TFDefine_NodeGuard again(*state_, nullptr);
@@ -124,10 +125,11 @@ class NodeGuardWindowTest : public QObject {
     BoxRecorder boxes;
     click("Btn_OK");
     QVERIFY(boxes.boxes.empty());
-    QCOMPARE(read_text(nodes()), std::string("<Node_Guarding>"
-                                             "<row NodeID=\"7\" GuardTime=\"250\" LifeTimeFactor=\"3\" Mnemonic=\"Door module\"/>"
-                                             "<row NodeID=\"8\" GuardTime=\"500\" LifeTimeFactor=\"2\" Mnemonic=\"Seat\"/>"
-                                             "</Node_Guarding><!--SW_VERSION = 2.001-->"));
+    QCOMPARE(read_text(nodes()),
+             std::string("<Node_Guarding>"
+                         "<row NodeID=\"7\" GuardTime=\"250\" LifeTimeFactor=\"3\" Mnemonic=\"Door module\"/>"
+                         "<row NodeID=\"8\" GuardTime=\"500\" LifeTimeFactor=\"2\" Mnemonic=\"Seat\"/>"
+                         "</Node_Guarding><!--SW_VERSION = 2.001-->"));
   }
 
   void textStillBeingTypedIsTakenByOk() {
@@ -177,7 +179,8 @@ class NodeGuardWindowTest : public QObject {
                "<row Priority=\"9\" DataPage=\"6\" PGN=\"11\" SA=\"21\" Mnemonic=\"b\"/>"
                "</NG_J1939_Frames>");
     std::string many = "<Node_Guarding>";
-    for (int i = 1; i <= 40; ++i) many += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"2\"/>";
+    for (int i = 1; i <= 40; ++i)
+      many += "<row NodeID=\"" + std::to_string(i) + "\" GuardTime=\"10\" LifeTimeFactor=\"2\"/>";
     write_text(nodes(), many + "</Node_Guarding>");
 
     QVERIFY(window_->FormShow());

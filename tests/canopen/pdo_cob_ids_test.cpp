@@ -52,13 +52,22 @@ TEST(PdoCobIds, CollisionsWithEachOtherAndThePredefinedConnectionSet) {
        {"$183", "0x202"},
        {"TpdoJ1939.xml: row 2: COB-ID 0x182 is also the COB-ID of TpdoJ1939.xml row 1",
         "pdoJ1939.xml: row 1: COB-ID 0x183 is also the COB-ID of TpdoJ1939.xml row 3"}},
-      {"both at once", "3", {"0x083"}, {"0x083"},
+      {"both at once",
+       "3",
+       {"0x083"},
+       {"0x083"},
        {"TpdoJ1939.xml: row 1: COB-ID 0x083 is the emergency (EMCY) COB-ID of node 3 (0x080 + node ID 3)",
         "pdoJ1939.xml: row 1: COB-ID 0x083 is the emergency (EMCY) COB-ID of node 3 (0x080 + node ID 3)",
         "pdoJ1939.xml: row 1: COB-ID 0x083 is also the COB-ID of TpdoJ1939.xml row 1"}},
-      {"no ParGen.xml: NMT and SYNC only", nullptr, {"0x085", "0x080"}, {},
+      {"no ParGen.xml: NMT and SYNC only",
+       nullptr,
+       {"0x085", "0x080"},
+       {},
        {"TpdoJ1939.xml: row 2: COB-ID 0x080 is the SYNC COB-ID"}},
-      {"a node ID that is none: NMT and SYNC only", "0", {"0x080", "0x580"}, {},
+      {"a node ID that is none: NMT and SYNC only",
+       "0",
+       {"0x080", "0x580"},
+       {},
        {"TpdoJ1939.xml: row 1: COB-ID 0x080 is the SYNC COB-ID"}},
       {"texts that are no integer are left to the table checks", "1", {"0x181 ", "&#9;0x181", "", "0x181"}, {}, {}},
   };
@@ -66,7 +75,8 @@ TEST(PdoCobIds, CollisionsWithEachOtherAndThePredefinedConnectionSet) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     if (c.node_id) {
-      write_text(dir / "ParGen.xml", std::string("<Par_Gen><IDDev_CANopen>") + c.node_id + "</IDDev_CANopen></Par_Gen>");
+      write_text(dir / "ParGen.xml",
+                 std::string("<Par_Gen><IDDev_CANopen>") + c.node_id + "</IDDev_CANopen></Par_Gen>");
     }
     if (!c.transmit.empty()) write_text(dir / "TpdoJ1939.xml", pdo_file("PDOJ1939", c.transmit));
     if (!c.receive.empty()) write_text(dir / "pdoJ1939.xml", pdo_file("Define_RPDO", c.receive));

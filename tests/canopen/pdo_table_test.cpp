@@ -13,8 +13,7 @@ using testing::read_text;
 using testing::TempDir;
 using testing::write_text;
 
-constexpr const char* kWithoutPort =
-    "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>";
+constexpr const char* kWithoutPort = "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>";
 
 // Receive frames 1..4; frame 2 is a 20-byte transport-protocol frame, frame 3 has a lower-case y.
 constexpr const char* kReceiveFrames =
@@ -57,7 +56,8 @@ PdoTable transmit_table(std::vector<std::vector<std::string>> rows, EthernetPort
   PdoTable table(PdoVariant::kTransmit, port);
   table.frames = {{"1;61444;0;", 8}, {"2;0xFECA;3;", 20}, {"3;1;1;", INT32_MAX}};
   for (std::size_t r = 0; r < rows.size(); ++r)
-    for (std::size_t c = 0; c < rows[r].size(); ++c) table.cells.set_cell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
+    for (std::size_t c = 0; c < rows[r].size(); ++c)
+      table.cells.set_cell(static_cast<int>(r), static_cast<int>(c), rows[r][c]);
   return table;
 }
 
@@ -110,8 +110,10 @@ TEST(TransmitPdos, EmptyCobIdEndsTheTable) {
   EXPECT_EQ(validate_pdo_table(table), std::nullopt);
   EXPECT_EQ(pdo_table_text(table),
             "<PDOJ1939>"
-            "<row COB-ID=\"1\" Dimension=\"1\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/>"
-            "<row COB-ID=\"2\" Dimension=\"1\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/>"
+            "<row COB-ID=\"1\" Dimension=\"1\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" "
+            "Mnemonic=\"\"/>"
+            "<row COB-ID=\"2\" Dimension=\"1\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" "
+            "Mnemonic=\"\"/>"
             "</PDOJ1939><!--SW_VERSION = 2.001-->");
   PdoTable empty = transmit_table({});
   EXPECT_EQ(pdo_table_text(empty), "<PDOJ1939/><!--SW_VERSION = 2.001-->");
@@ -128,7 +130,8 @@ TEST(TransmitPdos, OpenLoadsDefaultsAndFrameChoicesAndSavesExactBytes) {
              " <row COB-ID=\"0x183\" Dimension=\"2\" Frame_J1939=\"0\" Mnemonic=\"\"/>\n"
              " <row COB-ID=\"0x184\" Dimension=\"2\" Frame_J1939=\"4\" Mnemonic=\"\"/>\n"
              "</PDOJ1939>\n<!--SW_VERSION = 2.001-->");
-  Result<PdoTable> table = open_pdo_table(PdoVariant::kTransmit, dir / "ParGen.xml", dir / "RCobDef.xml", dir / "TpdoJ1939.xml");
+  Result<PdoTable> table =
+      open_pdo_table(PdoVariant::kTransmit, dir / "ParGen.xml", dir / "RCobDef.xml", dir / "TpdoJ1939.xml");
   ASSERT_TRUE(table.ok()) << table.error().message;
   EXPECT_EQ(table->capacity, 10);
   const int frame = static_cast<int>(TpdoColumn::kFrame);
@@ -140,15 +143,18 @@ TEST(TransmitPdos, OpenLoadsDefaultsAndFrameChoicesAndSavesExactBytes) {
   EXPECT_EQ(table->cells.cell(1, static_cast<int>(TpdoColumn::kOnTimer)), "");
   EXPECT_EQ(validate_pdo_table(*table), std::nullopt);
   ASSERT_TRUE(save_pdo_table(*table, dir / "TpdoJ1939.xml").ok());
-  EXPECT_EQ(read_text(dir / "TpdoJ1939.xml"),
-            "<PDOJ1939>"
-            "<row COB-ID=\"0x181\" Dimension=\"4\" Offset=\"17\" Frame_J1939=\"2\" DataChange=\"Y\" OnCAN=\"N\" "
-            "OnTimer=\"Y\" SendTimer=\"100\" Mnemonic=\"speed\"/>"
-            "<row COB-ID=\"0x182\" Dimension=\"2\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/>"
-            "<row COB-ID=\"0x183\" Dimension=\"2\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/>"
-            "<row COB-ID=\"0x184\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"4\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" "
-            "SendTimer=\"\" Mnemonic=\"\"/>"
-            "</PDOJ1939><!--SW_VERSION = 2.001-->");
+  EXPECT_EQ(
+      read_text(dir / "TpdoJ1939.xml"),
+      "<PDOJ1939>"
+      "<row COB-ID=\"0x181\" Dimension=\"4\" Offset=\"17\" Frame_J1939=\"2\" DataChange=\"Y\" OnCAN=\"N\" "
+      "OnTimer=\"Y\" SendTimer=\"100\" Mnemonic=\"speed\"/>"
+      "<row COB-ID=\"0x182\" Dimension=\"2\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" "
+      "Mnemonic=\"\"/>"
+      "<row COB-ID=\"0x183\" Dimension=\"2\" Offset=\"1\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" "
+      "Mnemonic=\"\"/>"
+      "<row COB-ID=\"0x184\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"4\" DataChange=\"\" OnCAN=\"\" OnTimer=\"\" "
+      "SendTimer=\"\" Mnemonic=\"\"/>"
+      "</PDOJ1939><!--SW_VERSION = 2.001-->");
 }
 
 TEST(TransmitPdos, TenRowsWithoutPortShowAndSaveFourWithHiddenValues) {
@@ -156,11 +162,13 @@ TEST(TransmitPdos, TenRowsWithoutPortShowAndSaveFourWithHiddenValues) {
   write_text(dir / "ParGen.xml", kWithoutPort);
   std::string file = "<PDOJ1939>";
   for (int i = 1; i <= 10; ++i) {
-    file += "<row COB-ID=\"" + std::to_string(i) +
-            "\" Dimension=\"1\" Offset=\"1\" DataChange=\"Y\" OnCAN=\"N\" OnTimer=\"Y\" SendTimer=\"0\" Mnemonic=\"\"/>";
+    file +=
+        "<row COB-ID=\"" + std::to_string(i) +
+        "\" Dimension=\"1\" Offset=\"1\" DataChange=\"Y\" OnCAN=\"N\" OnTimer=\"Y\" SendTimer=\"0\" Mnemonic=\"\"/>";
   }
   write_text(dir / "TpdoJ1939.xml", file + "</PDOJ1939>");
-  Result<PdoTable> table = open_pdo_table(PdoVariant::kTransmit, dir / "ParGen.xml", dir / "RCobDef.xml", dir / "TpdoJ1939.xml");
+  Result<PdoTable> table =
+      open_pdo_table(PdoVariant::kTransmit, dir / "ParGen.xml", dir / "RCobDef.xml", dir / "TpdoJ1939.xml");
   ASSERT_TRUE(table.ok()) << table.error().message;
   EXPECT_EQ(table->capacity, 4);
   EXPECT_EQ(table->cells.row_count(), 4);
@@ -182,9 +190,12 @@ TEST(TransmitPdos, UnreadableFilesRefuseToOpen) {
     const char* expected;
   };
   const Case cases[] = {
-      {"pdo without COB-ID", "", "<PDOJ1939><row Dimension=\"1\" Mnemonic=\"\"/></PDOJ1939>", "TpdoJ1939.xml: row 1 has no attribute COB-ID"},
-      {"pdo without Dimension", "", "<PDOJ1939><row COB-ID=\"1\" Mnemonic=\"\"/></PDOJ1939>", "row 1 has no attribute Dimension"},
-      {"pdo without Mnemonic", "", "<PDOJ1939><row COB-ID=\"1\" Dimension=\"1\"/></PDOJ1939>", "row 1 has no attribute Mnemonic"},
+      {"pdo without COB-ID", "", "<PDOJ1939><row Dimension=\"1\" Mnemonic=\"\"/></PDOJ1939>",
+       "TpdoJ1939.xml: row 1 has no attribute COB-ID"},
+      {"pdo without Dimension", "", "<PDOJ1939><row COB-ID=\"1\" Mnemonic=\"\"/></PDOJ1939>",
+       "row 1 has no attribute Dimension"},
+      {"pdo without Mnemonic", "", "<PDOJ1939><row COB-ID=\"1\" Dimension=\"1\"/></PDOJ1939>",
+       "row 1 has no attribute Mnemonic"},
       {"frame without PGN", "<COBID><row ID_DEV=\"1\"/></COBID>", "", "RCobDef.xml: row 1 has no attribute PGN"},
       {"malformed pdo file", "", "<PDOJ1939><row></PDOJ1939>", "TpdoJ1939.xml: line 1"},
       {"malformed frames file", "<COBID>", "", "RCobDef.xml: line 1"},
@@ -193,7 +204,8 @@ TEST(TransmitPdos, UnreadableFilesRefuseToOpen) {
     TempDir dir;
     if (*c.frames) write_text(dir / "RCobDef.xml", c.frames);
     if (*c.table) write_text(dir / "TpdoJ1939.xml", c.table);
-    Result<PdoTable> table = open_pdo_table(PdoVariant::kTransmit, dir / "ParGen.xml", dir / "RCobDef.xml", dir / "TpdoJ1939.xml");
+    Result<PdoTable> table =
+        open_pdo_table(PdoVariant::kTransmit, dir / "ParGen.xml", dir / "RCobDef.xml", dir / "TpdoJ1939.xml");
     ASSERT_FALSE(table.ok()) << c.what;
     EXPECT_NE(table.error().message.find(c.expected), std::string::npos) << c.what << ": " << table.error().message;
   }
@@ -234,24 +246,27 @@ TEST(ReceivePdos, ValidationTable) {
     if (!c.message) {
       EXPECT_EQ(failure, std::nullopt) << c.row[0] << "/" << c.row[1] << "/" << c.row[2];
     } else {
-      EXPECT_EQ(failure, (RowFailure{1, 445, *c.message, std::nullopt})) << c.row[0] << "/" << c.row[1] << "/" << c.row[2];
+      EXPECT_EQ(failure, (RowFailure{1, 445, *c.message, std::nullopt}))
+          << c.row[0] << "/" << c.row[1] << "/" << c.row[2];
     }
   }
 }
 
 TEST(ReceivePdos, FramesFromTransmitFramesAndRoundTrip) {
   TempDir dir;
-  write_text(dir / "TCobDef.xml",
-             "<COBID><row Priority=\"6\" DP=\"0\" PGN=\"1\" ID_DEV=\"1\" Mnemonic=\"\"/>"
-             "<row Priority=\"6\" DP=\"0\" PGN=\"2\" ID_DEV=\"1\" Mnemonic=\"\"/>"
-             "<row Priority=\"6\" DP=\"0\" PGN=\"3\" ID_DEV=\"1\" Mnemonic=\"\"/>"
-             "<row Priority=\"6\" DP=\"0\" PGN=\"4\" ID_DEV=\"1\" Mnemonic=\"\"/>"
-             "<row Priority=\"6\" DP=\"0\" PGN=\"65262\" ID_DEV=\"3\" MultiFrame=\"Y\" NByte=\"20\" Mnemonic=\"\"/></COBID>");
+  write_text(
+      dir / "TCobDef.xml",
+      "<COBID><row Priority=\"6\" DP=\"0\" PGN=\"1\" ID_DEV=\"1\" Mnemonic=\"\"/>"
+      "<row Priority=\"6\" DP=\"0\" PGN=\"2\" ID_DEV=\"1\" Mnemonic=\"\"/>"
+      "<row Priority=\"6\" DP=\"0\" PGN=\"3\" ID_DEV=\"1\" Mnemonic=\"\"/>"
+      "<row Priority=\"6\" DP=\"0\" PGN=\"4\" ID_DEV=\"1\" Mnemonic=\"\"/>"
+      "<row Priority=\"6\" DP=\"0\" PGN=\"65262\" ID_DEV=\"3\" MultiFrame=\"Y\" NByte=\"20\" Mnemonic=\"\"/></COBID>");
   const std::string saved =
       "<Define_RPDO><row COB-ID=\"0x201\" Dimension=\"2\" Offset=\"3\" Frame_J1939=\"5\" Mnemonic=\"set\"/>"
       "<row COB-ID=\"0x202\" Dimension=\"8\" Offset=\"1\" Mnemonic=\"\"/></Define_RPDO><!--SW_VERSION = 2.001-->";
   write_text(dir / "pdoJ1939.xml", saved);
-  Result<PdoTable> table = open_pdo_table(PdoVariant::kReceive, dir / "ParGen.xml", dir / "TCobDef.xml", dir / "pdoJ1939.xml");
+  Result<PdoTable> table =
+      open_pdo_table(PdoVariant::kReceive, dir / "ParGen.xml", dir / "TCobDef.xml", dir / "pdoJ1939.xml");
   ASSERT_TRUE(table.ok()) << table.error().message;
   EXPECT_EQ(table->cells.column_count(), 5);
   EXPECT_EQ(table->cells.cell(0, static_cast<int>(RpdoColumn::kFrame)), "5;65262;3;");

@@ -72,7 +72,8 @@ TEST_F(SdoClientTableTest, FirstOpeningShowsAndWritesTheDefaults) {
 TEST_F(SdoClientTableTest, StoredFramesComeBackAsTypedAndSaveTheSameBytes) {
   const std::string text = file_with({kStoredRows[0], kStoredRows[1], kStoredRows[2], kStoredRows[3], kStoredRows[4]});
   const SdoClientTable table = load(text);
-  for (int n = 1; n <= kSdoClientFrameCount; ++n) EXPECT_EQ(table.frames[static_cast<std::size_t>(n - 1)], stored_frame(n));
+  for (int n = 1; n <= kSdoClientFrameCount; ++n)
+    EXPECT_EQ(table.frames[static_cast<std::size_t>(n - 1)], stored_frame(n));
   EXPECT_EQ(sdo_client_xml(table), text);
 }
 
@@ -96,7 +97,8 @@ TEST_F(SdoClientTableTest, UnreadableRowTakesOnlyItsOwnDefaults) {
     rows[static_cast<std::size_t>(c.broken_frame - 1)] = c.row;
     const SdoClientTable table = load(file_with({rows[0], rows[1], rows[2], rows[3], rows[4]}));
     for (int n = 1; n <= kSdoClientFrameCount; ++n) {
-      EXPECT_EQ(table.frames[static_cast<std::size_t>(n - 1)], n == c.broken_frame ? default_frame_line(n) : stored_frame(n))
+      EXPECT_EQ(table.frames[static_cast<std::size_t>(n - 1)],
+                n == c.broken_frame ? default_frame_line(n) : stored_frame(n))
           << "frame " << n;
     }
   }
@@ -120,8 +122,9 @@ TEST_F(SdoClientTableTest, MissingRowsAndForeignRootGiveDefaults) {
 }
 
 TEST_F(SdoClientTableTest, NumberOutsideItsListLeavesNoChoiceAndSavesMinusOne) {
-  const SdoClientTable table = load(file_with({"<row Priority=\"0\" DataPage=\"3\" PGN=\"1\" SA=\"1\" Mnemonic=\"\"/>",
-                                               "<row Priority=\"9\" DataPage=\"-2\" PGN=\"2\" SA=\"2\" Mnemonic=\"\"/>"}));
+  const SdoClientTable table =
+      load(file_with({"<row Priority=\"0\" DataPage=\"3\" PGN=\"1\" SA=\"1\" Mnemonic=\"\"/>",
+                      "<row Priority=\"9\" DataPage=\"-2\" PGN=\"2\" SA=\"2\" Mnemonic=\"\"/>"}));
   EXPECT_EQ(table.frames[0].data_page, kNoChoice);
   EXPECT_EQ(table.frames[1].priority, kNoChoice);
   EXPECT_EQ(table.frames[1].data_page, kNoChoice);
@@ -155,7 +158,8 @@ TEST_F(SdoClientTableTest, ValidationChecksPgnThenSaFrameByFrame) {
       {3, true, "0xFD", std::nullopt, ""},
       {2, true, "0", std::nullopt, ""},
       {2, true, "-1", SdoClientFailure{2, 396}, "Error in Answer SDO Read!! Source Address must be between 0 and 253"},
-      {5, false, "65536", SdoClientFailure{5, 401}, "Error in Answer SDO Write!! PGN must be between 0x0000 and 0xFFFF"},
+      {5, false, "65536", SdoClientFailure{5, 401},
+       "Error in Answer SDO Write!! PGN must be between 0x0000 and 0xFFFF"},
       {5, false, "$FFFF", std::nullopt, ""},
       {1, false, "abc", SdoClientFailure{1, 393}, "Error in Request SDO Read!! PGN must be between 0x0000 and 0xFFFF"},
       {1, false, "", SdoClientFailure{1, 393}, "Error in Request SDO Read!! PGN must be between 0x0000 and 0xFFFF"},

@@ -9,8 +9,8 @@
 #include "support/box_recorder.h"
 #include "support/temp_dir.h"
 
-using brenvale::AppState;
 using brenvale::AppFolders;
+using brenvale::AppState;
 using brenvale::TFDefine_Client_SDO;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::read_text;
@@ -122,9 +122,12 @@ class SdoClientWindowTest : public QObject {
   // A mnemonic longer than its field shows its beginning, where the user starts reading.
   void longTextsShowTheirBeginning() {
     const std::string long_name = "Engine retarder torque request from the cab controller";
-    write_text(file(), "<J1939_Frames_SDOClient>"
-                       "<row Priority=\"0\" DataPage=\"0\" PGN=\"0x0001\" SA=\"0x01\" Mnemonic=\"" + long_name + "\"/>"
-                       "</J1939_Frames_SDOClient>");
+    write_text(file(),
+               "<J1939_Frames_SDOClient>"
+               "<row Priority=\"0\" DataPage=\"0\" PGN=\"0x0001\" SA=\"0x01\" Mnemonic=\"" +
+                   long_name +
+                   "\"/>"
+                   "</J1939_Frames_SDOClient>");
     QVERIFY(window_->FormShow());
     window_->show();
     QLineEdit* mnemonic = edit("E_Mnemonic_", 0);

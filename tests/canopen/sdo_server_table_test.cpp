@@ -70,17 +70,25 @@ TEST(SdoServer, CreateChecksInOrder) {
     std::optional<int> read_message;
   };
   const Case cases[] = {
-      {"0x2000", "0", std::nullopt}, {"$5FFF", "255", std::nullopt}, {"8192", "7", std::nullopt},
-      {"8191", "0", 472},            {"0x6000", "0", 472},           {"", "0", 472},
-      {"0x2000 ", "0", 472},         {"0x2001", "256", 473},         {"0x2001", "-1", 473},
-      {"0x2001", "", 473},           {"x", "x", 472},
+      {"0x2000", "0", std::nullopt},
+      {"$5FFF", "255", std::nullopt},
+      {"8192", "7", std::nullopt},
+      {"8191", "0", 472},
+      {"0x6000", "0", 472},
+      {"", "0", 472},
+      {"0x2000 ", "0", 472},
+      {"0x2001", "256", 473},
+      {"0x2001", "-1", 473},
+      {"0x2001", "", 473},
+      {"x", "x", 472},
   };
   for (const Case& c : cases) {
     for (SdoVariant variant : {SdoVariant::kRead, SdoVariant::kWrite}) {
       SdoServerTable table(variant);
       table.frames().resize(1);
       const std::optional<int> expected =
-          c.read_message ? std::optional<int>(*c.read_message + (variant == SdoVariant::kWrite ? 25 : 0)) : std::nullopt;
+          c.read_message ? std::optional<int>(*c.read_message + (variant == SdoVariant::kWrite ? 25 : 0))
+                         : std::nullopt;
       EXPECT_EQ(table.create(0, object(c.index, c.sub)), expected) << c.index << "/" << c.sub;
       EXPECT_EQ(table.frames()[0].objects.size(), expected ? 0u : 1u);
     }
@@ -142,14 +150,15 @@ TEST(SdoServer, SizeRuleAndClipboard) {
 TEST(SdoServer, LoadDropsRowsNamingNoFrameAndSavesExactBytes) {
   TempDir dir;
   write_text(dir / "RCobDef.xml", kReceiveFrames);
-  write_text(dir / "RInfoCob.xml",
-             "<RInfoCob>\n"
-             " <row NrPdo=\"2\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"1\" B1=\"20\" B2=\"19\" B3=\"0\" B4=\"0\"/>\n"
-             " <row NrPdo=\"0\" Index=\"0x2002\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>\n"
-             " <row NrPdo=\"5\" Index=\"0x2003\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>\n"
-             " <x NrPdo=\"1\" Index=\"8192\" SubIndex=\"01\" Dimension=\"z\" B1=\"1\" B2=\"\" B3=\"0\" B4=\"0\"/>\n"
-             " <row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"2\" Dimension=\"2\" B1=\"5\" B2=\"0\" B3=\"0\" B4=\"0\"/>\n"
-             "</RInfoCob>\n<!--SW_VERSION = 2.001-->");
+  write_text(
+      dir / "RInfoCob.xml",
+      "<RInfoCob>\n"
+      " <row NrPdo=\"2\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"1\" B1=\"20\" B2=\"19\" B3=\"0\" B4=\"0\"/>\n"
+      " <row NrPdo=\"0\" Index=\"0x2002\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>\n"
+      " <row NrPdo=\"5\" Index=\"0x2003\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\"/>\n"
+      " <x NrPdo=\"1\" Index=\"8192\" SubIndex=\"01\" Dimension=\"z\" B1=\"1\" B2=\"\" B3=\"0\" B4=\"0\"/>\n"
+      " <row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"2\" Dimension=\"2\" B1=\"5\" B2=\"0\" B3=\"0\" B4=\"0\"/>\n"
+      "</RInfoCob>\n<!--SW_VERSION = 2.001-->");
   Result<SdoServerTable> table = SdoServerTable::open(SdoVariant::kRead, dir / "RCobDef.xml", dir / "RInfoCob.xml");
   ASSERT_TRUE(table.ok()) << table.error().message;
   ASSERT_EQ(table->frames()[0].objects.size(), 1u);
@@ -176,17 +185,32 @@ TEST(SdoServer, ChangedComparesTheObjectsWithThoseOpened) {
       {"nothing", [](SdoServerTable&) {}, false},
       {"refused create", [](SdoServerTable& t) { t.create(1, object("0x2000", "1")); }, false},
       {"create", [](SdoServerTable& t) { t.create(1, object("0x2000", "2")); }, true},
-      {"create then delete", [](SdoServerTable& t) { t.create(1, object("0x2000", "2")); t.remove(1, 0); }, false},
-      {"modify to the same values", [](SdoServerTable& t) { t.modify(0, 0, object("0x2000", "1", 0, {1, 0, 0, 0})); }, false},
-      {"modify a byte", [](SdoServerTable& t) { t.modify(0, 0, object("0x2000", "1", 0, {2, 0, 0, 0})); }, true},
+      {"create then delete",
+       [](SdoServerTable& t) {
+         t.create(1, object("0x2000", "2"));
+         t.remove(1, 0);
+       },
+       false},
+      {"modify to the same values",
+       [](SdoServerTable& t) {
+         t.modify(0, 0, object("0x2000", "1", 0, {1, 0, 0, 0}));
+       },
+       false},
+      {"modify a byte",
+       [](SdoServerTable& t) {
+         t.modify(0, 0, object("0x2000", "1", 0, {2, 0, 0, 0}));
+       },
+       true},
       {"delete", [](SdoServerTable& t) { t.remove(0, 0); }, true},
   };
   TempDir dir;
   write_text(dir / "RCobDef.xml", kReceiveFrames);
   // The row naming no frame is dropped when opening; that alone is no change.
-  write_text(dir / "RInfoCob.xml",
-             "<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>"
-             "<row NrPdo=\"9\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob>");
+  write_text(
+      dir / "RInfoCob.xml",
+      "<RInfoCob><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>"
+      "<row NrPdo=\"9\" Index=\"0x2001\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"0\" B3=\"0\" "
+      "B4=\"0\"/></RInfoCob>");
   for (const Case& c : cases) {
     Result<SdoServerTable> table = SdoServerTable::open(SdoVariant::kRead, dir / "RCobDef.xml", dir / "RInfoCob.xml");
     ASSERT_TRUE(table.ok()) << table.error().message;
@@ -201,7 +225,8 @@ TEST(SdoServer, WriteTableSavesSendFlag) {
   write_text(dir / "TCobDef.xml", kTransmitFrames);
   const std::string saved =
       "<DefineSDOServerTraJ1939>"
-      "<row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"1\"/>"
+      "<row NrPdo=\"2\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"0\" B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" "
+      "Send_SDO=\"1\"/>"
       "</DefineSDOServerTraJ1939><!--SW_VERSION = 2.001-->";
   write_text(dir / "TInfoCob.xml", saved);
   Result<SdoServerTable> table = SdoServerTable::open(SdoVariant::kWrite, dir / "TCobDef.xml", dir / "TInfoCob.xml");
@@ -226,7 +251,8 @@ TEST(SdoServer, UnreadableFilesRefuseToOpen) {
     const char* objects;
     const char* expected;
   };
-  const char* read_row = "<row NrPdo=\"1\" Index=\"1\" SubIndex=\"1\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
+  const char* read_row =
+      "<row NrPdo=\"1\" Index=\"1\" SubIndex=\"1\" Dimension=\"0\" B1=\"0\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
   const std::string write_without_send = std::string("<T>") + read_row + "</T>";
   const Case cases[] = {
       {SdoVariant::kRead, "<COBID><row DP=\"0\" ID_DEV=\"1\"/></COBID>", "", "frames.xml: row 1 has no attribute PGN"},

@@ -34,15 +34,17 @@ std::string rows(const std::string& root, const std::vector<Attributes>& table) 
 
 std::string par_gen(const std::string& device, const Overrides& changed = {}) {
   const std::vector<std::pair<std::string, std::string>> defaults = {
-      {"Select_Device", device}, {"BaudRateCAN", "5"}, {"CANType", "1"}, {"TimeOut_Data", "10"},
-      {"Peer_to_Peer", "0"}, {"IDDev_J1939", "1"}, {"Enable_Filter_FECA", "0"}, {"Filter_FECA_Time", "50"},
-      {"IDDev_CANopen", "1"}, {"Baud_CANopen", "5"}, {"Set_Ope_CANopen", "0"}, {"Net_Start_CANopen", "0"},
-      {"Delay_CANopen", "0"}, {"Sent_TPDO", "1"}, {"Sent_TPDO_Time", "1000"}, {"NodeGuard", "0"},
-      {"Send_NG_J1939", "0"}, {"BG_Send_Every", "1000"}, {"EN_SDO_Client", "0"}, {"TO_SDO_Client", "10000"},
-      {"Ethernet_IP1", "192"}, {"Ethernet_IP2", "168"}, {"Ethernet_IP3", "0"}, {"Ethernet_IP4", "5"},
-      {"Ethernet_SM1", "255"}, {"Ethernet_SM2", "255"}, {"Ethernet_SM3", "255"}, {"Ethernet_SM4", "0"},
-      {"Ethernet_GAT1", "192"}, {"Ethernet_GAT2", "168"}, {"Ethernet_GAT3", "0"}, {"Ethernet_GAT4", "1"},
-      {"Ethernet_EN_GAT", "0"}};
+      {"Select_Device", device},   {"BaudRateCAN", "5"},       {"CANType", "1"},
+      {"TimeOut_Data", "10"},      {"Peer_to_Peer", "0"},      {"IDDev_J1939", "1"},
+      {"Enable_Filter_FECA", "0"}, {"Filter_FECA_Time", "50"}, {"IDDev_CANopen", "1"},
+      {"Baud_CANopen", "5"},       {"Set_Ope_CANopen", "0"},   {"Net_Start_CANopen", "0"},
+      {"Delay_CANopen", "0"},      {"Sent_TPDO", "1"},         {"Sent_TPDO_Time", "1000"},
+      {"NodeGuard", "0"},          {"Send_NG_J1939", "0"},     {"BG_Send_Every", "1000"},
+      {"EN_SDO_Client", "0"},      {"TO_SDO_Client", "10000"}, {"Ethernet_IP1", "192"},
+      {"Ethernet_IP2", "168"},     {"Ethernet_IP3", "0"},      {"Ethernet_IP4", "5"},
+      {"Ethernet_SM1", "255"},     {"Ethernet_SM2", "255"},    {"Ethernet_SM3", "255"},
+      {"Ethernet_SM4", "0"},       {"Ethernet_GAT1", "192"},   {"Ethernet_GAT2", "168"},
+      {"Ethernet_GAT3", "0"},      {"Ethernet_GAT4", "1"},     {"Ethernet_EN_GAT", "0"}};
   std::string text = "<Par_Gen>";
   for (const auto& [name, value] : defaults) {
     const auto over = changed.find(name);
@@ -55,24 +57,41 @@ const std::string kWithout = "Device Without Ethernet Port";
 
 Attributes receive_frame(Overrides o = {}) {
   auto v = [&](const std::string& k, const std::string& d) { return o.count(k) ? o[k] : d; };
-  return {{"DP", v("DP", "0")}, {"PGN", v("PGN", "65262")}, {"ID_DEV", "0"}, {"MultiFrame", v("MultiFrame", "N")},
-          {"StartByte", v("StartByte", "0")}, {"NByte", v("NByte", "8")}, {"Delete", "N"},
-          {"OnRequest", v("OnRequest", "N")}, {"OnReq_Time", v("OnReq_Time", "1000")}, {"Mnemonic", "m"}};
+  return {{"DP", v("DP", "0")},
+          {"PGN", v("PGN", "65262")},
+          {"ID_DEV", "0"},
+          {"MultiFrame", v("MultiFrame", "N")},
+          {"StartByte", v("StartByte", "0")},
+          {"NByte", v("NByte", "8")},
+          {"Delete", "N"},
+          {"OnRequest", v("OnRequest", "N")},
+          {"OnReq_Time", v("OnReq_Time", "1000")},
+          {"Mnemonic", "m"}};
 }
 
 Attributes transmit_frame(Overrides o = {}) {
   auto v = [&](const std::string& k, const std::string& d) { return o.count(k) ? o[k] : d; };
-  return {{"Priority", v("Priority", "6")}, {"DP", "0"}, {"PGN", v("PGN", "65262")}, {"ID_DEV", "0"},
-          {"NumByte", "8"}, {"OnRequest", "N"}, {"DataChange", "N"}, {"OnTimer", v("OnTimer", "N")},
-          {"OnTimer_Time", v("OnTimer_Time", "1000")}, {"Mnemonic", "m"}};
+  return {{"Priority", v("Priority", "6")},
+          {"DP", "0"},
+          {"PGN", v("PGN", "65262")},
+          {"ID_DEV", "0"},
+          {"NumByte", "8"},
+          {"OnRequest", "N"},
+          {"DataChange", "N"},
+          {"OnTimer", v("OnTimer", "N")},
+          {"OnTimer_Time", v("OnTimer_Time", "1000")},
+          {"Mnemonic", "m"}};
 }
 
 Attributes tpdo(Overrides o = {}) {
   auto v = [&](const std::string& k, const std::string& d) { return o.count(k) ? o[k] : d; };
   Attributes row = {{"COB-ID", v("COB-ID", "0x181")}, {"Dimension", v("Dimension", "1")}, {"Offset", v("Offset", "1")}};
   if (o.count("Frame_J1939")) row.push_back({"Frame_J1939", o["Frame_J1939"]});
-  row.insert(row.end(), {{"DataChange", "Y"}, {"OnCAN", "N"}, {"OnTimer", v("OnTimer", "N")},
-                         {"SendTimer", v("SendTimer", "0")}, {"Mnemonic", "m"}});
+  row.insert(row.end(), {{"DataChange", "Y"},
+                         {"OnCAN", "N"},
+                         {"OnTimer", v("OnTimer", "N")},
+                         {"SendTimer", v("SendTimer", "0")},
+                         {"Mnemonic", "m"}});
   return row;
 }
 
@@ -123,14 +142,17 @@ std::vector<Case> cases() {
       {"settings: gateway byte",
        {{"ParGen.xml", par_gen(kWith, {{"Ethernet_EN_GAT", "1"}, {"Ethernet_GAT3", "256"}})}},
        "ParGen.xml: Error Ethernet!! Gateway 3 must between 0 and 255\n"},
-      {"settings: hexadecimal numbers", {{"ParGen.xml", par_gen(kWith, {{"IDDev_CANopen", "$7F"}, {"TimeOut_Data", "0xFF"}})}}, ""},
+      {"settings: hexadecimal numbers",
+       {{"ParGen.xml", par_gen(kWith, {{"IDDev_CANopen", "$7F"}, {"TimeOut_Data", "0xFF"}})}},
+       ""},
 
       {"receive frames: start plus bytes",
-       {{"RCobDef.xml", rows("COBID", {receive_frame(), receive_frame({{"MultiFrame", "Y"}, {"StartByte", "1"}, {"NByte", "1785"}})})}},
+       {{"RCobDef.xml", rows("COBID", {receive_frame(),
+                                       receive_frame({{"MultiFrame", "Y"}, {"StartByte", "1"}, {"NByte", "1785"}})})}},
        "RCobDef.xml: Error in row 2!! Start Byte plus Number Bytes must be between 0 and 1785\n"},
       {"receive frames: total above 2000 bytes",
        {{"RCobDef.xml", rows("COBID", {receive_frame({{"MultiFrame", "Y"}, {"NByte", "1000"}}),
-                                      receive_frame({{"MultiFrame", "Y"}, {"NByte", "1001"}})})}},
+                                       receive_frame({{"MultiFrame", "Y"}, {"NByte", "1001"}})})}},
        "RCobDef.xml: Error in row 2!! The Configuration use more of 2000 bytes\n"},
       {"receive frames: request time 1",
        {{"RCobDef.xml", rows("COBID", {receive_frame({{"OnRequest", "Y"}, {"OnReq_Time", "1"}})})}},
@@ -140,8 +162,10 @@ std::vector<Case> cases() {
        "RCobDef.xml: Error in row 1!! DataPage must be 0 or 1\n"},
       {"receive frames: hidden columns are not checked without port",
        {{"ParGen.xml", par_gen(kWithout)},
-        {"RCobDef.xml", rows("COBID", {receive_frame({{"DP", ""}, {"OnRequest", "Y"}, {"OnReq_Time", "1"},
-                                                      {"MultiFrame", "Y"}, {"NByte", "0"}})})}},
+        {"RCobDef.xml",
+         rows("COBID",
+              {receive_frame(
+                  {{"DP", ""}, {"OnRequest", "Y"}, {"OnReq_Time", "1"}, {"MultiFrame", "Y"}, {"NByte", "0"}})})}},
        ""},
 
       {"transmit frames: timer checked although hidden",
@@ -173,11 +197,12 @@ std::vector<Case> cases() {
        "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
       // The window takes a row without a frame; the compile does not.
       {"transmit PDOs: send timer hidden without port",
-       {{"ParGen.xml", par_gen(kWithout)}, {"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"OnTimer", "Y"}, {"SendTimer", "0"}})})}},
+       {{"ParGen.xml", par_gen(kWithout)},
+        {"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"OnTimer", "Y"}, {"SendTimer", "0"}})})}},
        "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
       {"transmit PDOs: COB-ID texts",
-       {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"COB-ID", "0x7FF"}}), tpdo({{"COB-ID", "$7FF"}}), tpdo({{"COB-ID", " 2047"}}),
-                                           tpdo({{"COB-ID", "12 "}})})}},
+       {{"TpdoJ1939.xml", rows("PDOJ1939", {tpdo({{"COB-ID", "0x7FF"}}), tpdo({{"COB-ID", "$7FF"}}),
+                                            tpdo({{"COB-ID", " 2047"}}), tpdo({{"COB-ID", "12 "}})})}},
        "TpdoJ1939.xml: Error in row 4!! COB-ID must be between 0x000 and 0x7FF\n"
        "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
        "TpdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
@@ -199,7 +224,8 @@ std::vector<Case> cases() {
        "pdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
        "pdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
        "warning: pdoJ1939.xml: row 2: COB-ID 0x201 is also the COB-ID of pdoJ1939.xml row 1\n"},
-      {"receive PDOs: start byte 9", {{"pdoJ1939.xml", rows("Define_RPDO", {rpdo("1", "9")})}},
+      {"receive PDOs: start byte 9",
+       {{"pdoJ1939.xml", rows("Define_RPDO", {rpdo("1", "9")})}},
        "pdoJ1939.xml: Error in row 1!! Start Byte must be between 1 and 8\n"
        "pdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"},
 
@@ -207,7 +233,8 @@ std::vector<Case> cases() {
        {{"SDOClient.xml", rows("J1939_Frames_SDOClient", {ok_frame, ok_frame, bad_sa, ok_frame, ok_frame})}},
        "SDOClient.xml: Error in Request SDO Write (1/2)!! Source Address must be between 0 and 253\n"},
       {"SDO client: PGN that is no number",
-       {{"SDOClient.xml", rows("J1939_Frames_SDOClient", {frame_line("abc", "1"), ok_frame, ok_frame, ok_frame, ok_frame})}},
+       {{"SDOClient.xml",
+         rows("J1939_Frames_SDOClient", {frame_line("abc", "1"), ok_frame, ok_frame, ok_frame, ok_frame})}},
        "SDOClient.xml: Error in Request SDO Read!! PGN must be between 0x0000 and 0xFFFF\n"
        "SDOClient.xml: row 1: PGN \"abc\" is not a number\n"},
 

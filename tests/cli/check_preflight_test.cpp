@@ -37,9 +37,12 @@ std::string tpdo_rows(int count, int first_cob_id, bool with_frame = true) {
 // The example's SDO write table with more rows after its own three.
 std::string sdo_write(const std::string& more_rows) {
   return "<DefineSDOServerTraJ1939>"
-         "<row NrPdo=\"1\" Index=\"0x3000\" SubIndex=\"1\" Dimension=\"2\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\" Send_SDO=\"0\"/>"
-         "<row NrPdo=\"3\" Index=\"0x3001\" SubIndex=\"0\" Dimension=\"1\" B1=\"2\" B2=\"1\" B3=\"0\" B4=\"0\" Send_SDO=\"1\"/>"
-         "<row NrPdo=\"3\" Index=\"0x3002\" SubIndex=\"0\" Dimension=\"0\" B1=\"8\" B2=\"7\" B3=\"6\" B4=\"5\" Send_SDO=\"1\"/>" +
+         "<row NrPdo=\"1\" Index=\"0x3000\" SubIndex=\"1\" Dimension=\"2\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\" "
+         "Send_SDO=\"0\"/>"
+         "<row NrPdo=\"3\" Index=\"0x3001\" SubIndex=\"0\" Dimension=\"1\" B1=\"2\" B2=\"1\" B3=\"0\" B4=\"0\" "
+         "Send_SDO=\"1\"/>"
+         "<row NrPdo=\"3\" Index=\"0x3002\" SubIndex=\"0\" Dimension=\"0\" B1=\"8\" B2=\"7\" B3=\"6\" B4=\"5\" "
+         "Send_SDO=\"1\"/>" +
          more_rows + "</DefineSDOServerTraJ1939>" + kComment;
 }
 std::string sdo_row(const char* index, const char* sub, const char* dimension) {
@@ -68,45 +71,61 @@ std::vector<Case> cases() {
        {{"TpdoJ1939.xml", tpdo_rows(2, 0x181, false)}},
        "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n"
        "TpdoJ1939.xml: row 2: no J1939 frame is chosen (the row has no attribute Frame_J1939)\n",
-       true, false},
+       true,
+       false},
       {"more transmit PDOs than the configuration image holds (the window sees ten)",
        {{"TpdoJ1939.xml", tpdo_rows(17, 0x190)}},
        "TpdoJ1939.xml: the transmit PDO table has 17 rows that refer to an existing frame, but the configuration "
        "image of a device with Ethernet port holds at most 16\n",
-       true, false},
+       true,
+       false},
       {"one server SDO object with two sizes",
        {{"TInfoCob.xml", sdo_write(sdo_row("0x2000", "1", "0"))}},
        "TInfoCob.xml: row 4: Server SDO object 0x2000 sub-index 1 has two sizes: 4 bytes (size code 0) here and "
        "2 bytes (size code 1) in RInfoCob.xml row 1; one object has one data type, so give both the same size or "
        "use another sub-index\n",
-       false, true},
+       false,
+       true},
       {"a table file that cannot be parsed is named once, though every step refuses it",
        {{"RInfoCob.xml", "<RInfoCob><row"}},
-       "RInfoCob.xml: line 1, column 14: Error parsing start element tag\n", true, true},
+       "RInfoCob.xml: line 1, column 14: Error parsing start element tag\n",
+       true,
+       true},
       {"sub-index 255, which the SDO window accepts",
        {{"TInfoCob.xml", sdo_write(sdo_row("0x3003", "255", "2"))}},
        "TInfoCob.xml: row 4: Server SDO object 0x3003 sub-index 255 cannot be described in an EDS: CANopen keeps "
        "sub-index 255 for the description of an object's structure; use a sub-index from 0 to 254\n",
-       false, true},
+       false,
+       true},
       {"a two-byte sub-index 0 beside another sub-index",
        {{"TInfoCob.xml", sdo_write(sdo_row("0x3001", "1", "2"))}},
        "TInfoCob.xml: row 2: Server SDO object 0x3001 sub-index 0 has 2 bytes, but in an object with other "
        "sub-indices sub-index 0 holds the highest sub-index, one byte (UNSIGNED8); give it the size 1 byte or use "
        "another sub-index\n",
-       false, true},
+       false,
+       true},
       {"an index the template of the device without port describes itself",
        {{"ParGen.xml", par_gen_without_port()}, {"TInfoCob.xml", sdo_write(sdo_row("0x2020", "1", "2"))}},
        "TInfoCob.xml: row 4: Server SDO object 0x2020 has the index of an object that the EDS of this device "
        "describes itself; give the server SDO object another index\n",
-       false, true},
-      {"the same index with port is free", {{"TInfoCob.xml", sdo_write(sdo_row("0x2020", "1", "2"))}}, "", false, false},
+       false,
+       true},
+      {"the same index with port is free",
+       {{"TInfoCob.xml", sdo_write(sdo_row("0x2020", "1", "2"))}},
+       "",
+       false,
+       false},
       {"PDO COB-IDs on the node's emergency identifier and on each other: warnings only",
-       {{"TpdoJ1939.xml", tpdo_rows(2, 0x081)}, {"pdoJ1939.xml", "<Define_RPDO><row COB-ID=\"0x82\" Dimension=\"1\" "
-                                                                  "Offset=\"1\" Frame_J1939=\"1\" Mnemonic=\"\"/>"
-                                                                  "</Define_RPDO>" + kComment}},
+       {{"TpdoJ1939.xml", tpdo_rows(2, 0x081)},
+        {"pdoJ1939.xml",
+         "<Define_RPDO><row COB-ID=\"0x82\" Dimension=\"1\" "
+         "Offset=\"1\" Frame_J1939=\"1\" Mnemonic=\"\"/>"
+         "</Define_RPDO>" +
+             kComment}},
        "warning: TpdoJ1939.xml: row 1: COB-ID 0x081 is the emergency (EMCY) COB-ID of node 1 (0x080 + node ID 1)\n"
        "warning: pdoJ1939.xml: row 1: COB-ID 0x082 is also the COB-ID of TpdoJ1939.xml row 2\n",
-       false, false},
+       false,
+       false},
   };
 }
 

@@ -32,8 +32,9 @@ TEST(CliCompile, ExitCodesAndMessages) {
   TempDir scratch;
   TempDir project;
   fs::create_directory(project / "bin");
-  write_text(project / "TCobDef.xml", "<COBID><row Priority=\"6\" DP=\"0\" PGN=\"65280\" ID_DEV=\"128\" NumByte=\"8\" OnRequest=\"N\" "
-                                      "DataChange=\"N\" OnTimer=\"Y\" OnTimer_Time=\"100\" Mnemonic=\"\"/></COBID>");
+  write_text(project / "TCobDef.xml",
+             "<COBID><row Priority=\"6\" DP=\"0\" PGN=\"65280\" ID_DEV=\"128\" NumByte=\"8\" OnRequest=\"N\" "
+             "DataChange=\"N\" OnTimer=\"Y\" OnTimer_Time=\"100\" Mnemonic=\"\"/></COBID>");
   CliRun ok = run(scratch, "compile " + project.path().string());
   EXPECT_EQ(ok.exit_code, 0) << ok.err;
   EXPECT_EQ(ok.err, "");
@@ -42,7 +43,8 @@ TEST(CliCompile, ExitCodesAndMessages) {
   // A receive PDO without its J1939 frame: exit 1, the reason on stderr, no file replaced.
   TempDir failing;
   fs::create_directory(failing / "bin");
-  write_text(failing / "pdoJ1939.xml", "<Define_RPDO><row COB-ID=\"0x201\" Dimension=\"2\" Offset=\"1\" Mnemonic=\"\"/></Define_RPDO>");
+  write_text(failing / "pdoJ1939.xml",
+             "<Define_RPDO><row COB-ID=\"0x201\" Dimension=\"2\" Offset=\"1\" Mnemonic=\"\"/></Define_RPDO>");
   CliRun refused = run(scratch, "compile " + failing.path().string());
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_NE(refused.err.find("pdoJ1939.xml: row 1: no J1939 frame is chosen"), std::string::npos) << refused.err;
@@ -81,7 +83,8 @@ TEST(CliCompile, SourceDateEpochStampsBankOne) {
   const std::string bank1 = read_text(project / "bin" / "bank1.bin");
   EXPECT_EQ(bank1.substr(16020, 4), std::string("\x19\xE1\x29\x95", 4));
   // Another zone shows the same instant at another local hour: 10:41:37 gives time word 0x952A.
-  ASSERT_EQ(run_command("SOURCE_DATE_EPOCH=1740735697 TZ=CET-1 " + cli("compile " + project.path().string())).exit_code, 0);
+  ASSERT_EQ(run_command("SOURCE_DATE_EPOCH=1740735697 TZ=CET-1 " + cli("compile " + project.path().string())).exit_code,
+            0);
   EXPECT_EQ(read_text(project / "bin" / "bank1.bin").substr(16022, 2), std::string("\x2A\x95", 2));
 
   const auto refused = run_command("SOURCE_DATE_EPOCH=soon " + cli("compile " + project.path().string()) + " 2>&1");
@@ -92,16 +95,19 @@ TEST(CliCompile, SourceDateEpochStampsBankOne) {
 TEST(CliCheck, ListsReferencesToMissingFrames) {
   TempDir scratch;
   TempDir project;
-  write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" NByte=\"\" "
-                                      "Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
+  write_text(project / "RCobDef.xml",
+             "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" NByte=\"\" "
+             "Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
   CliRun clean = run(scratch, "check --quiet " + project.path().string());
   EXPECT_EQ(clean.exit_code, 0);
   EXPECT_EQ(clean.out, "");
 
-  write_text(project / "TpdoJ1939.xml", "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"1\" Mnemonic=\"\"/>"
-                                        "<row COB-ID=\"0x182\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"2\" Mnemonic=\"\"/></PDOJ1939>");
-  write_text(project / "TInfoCob.xml", "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"0\" "
-                                       "B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"0\"/></DefineSDOServerTraJ1939>");
+  write_text(project / "TpdoJ1939.xml",
+             "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"1\" Mnemonic=\"\"/>"
+             "<row COB-ID=\"0x182\" Dimension=\"2\" Offset=\"1\" Frame_J1939=\"2\" Mnemonic=\"\"/></PDOJ1939>");
+  write_text(project / "TInfoCob.xml",
+             "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"0\" "
+             "B1=\"1\" B2=\"2\" B3=\"3\" B4=\"4\" Send_SDO=\"0\"/></DefineSDOServerTraJ1939>");
   CliRun dangling = run(scratch, "check " + project.path().string());
   EXPECT_EQ(dangling.exit_code, 1);
   EXPECT_EQ(dangling.out,
@@ -109,8 +115,9 @@ TEST(CliCheck, ListsReferencesToMissingFrames) {
             "TInfoCob.xml: row 1: frame 1 does not exist\n");
 
   // A reference emptied because its frame was deleted.
-  write_text(project / "RInfoCob.xml", "<RInfoCob><row NrPdo=\"\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"1\" "
-                                       "B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob>");
+  write_text(project / "RInfoCob.xml",
+             "<RInfoCob><row NrPdo=\"\" Index=\"0x2000\" SubIndex=\"0\" Dimension=\"1\" "
+             "B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/></RInfoCob>");
   CliRun emptied = run(scratch, "check " + project.path().string());
   EXPECT_EQ(emptied.exit_code, 1);
   EXPECT_NE(emptied.out.find("RInfoCob.xml: row 1: names no frame\n"), std::string::npos) << emptied.out;
@@ -131,15 +138,20 @@ TEST(CliCheck, RunsEveryWindowsChecksInStepOrder) {
   write_text(project / "ParGen.xml",
              "<Par_Gen><Select_Device>Device Without Ethernet Port</Select_Device><TimeOut_Data>300</TimeOut_Data>"
              "<IDDev_CANopen>1</IDDev_CANopen></Par_Gen>");
-  write_text(project / "RCobDef.xml", "<COBID><row PGN=\"61444\" ID_DEV=\"0\" Delete=\"N\" Mnemonic=\"\"/>"
-                                      "<row PGN=\"70000\" ID_DEV=\"0\" Delete=\"N\" Mnemonic=\"\"/></COBID>");
-  write_text(project / "TpdoJ1939.xml", "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"9\" Offset=\"1\" Frame_J1939=\"1\" "
-                                        "OnTimer=\"Y\" SendTimer=\"0\" Mnemonic=\"\"/></PDOJ1939>");
-  write_text(project / "TCobDef.xml", "<COBID><row Priority=\"8\" DP=\"0\" PGN=\"1\" ID_DEV=\"0\" Mnemonic=\"\"/></COBID>");
-  write_text(project / "SDOClient.xml", "<J1939_Frames_SDOClient><row Priority=\"0\" DataPage=\"0\" PGN=\"1\" SA=\"254\" "
-                                        "Mnemonic=\"\"/></J1939_Frames_SDOClient>");
-  write_text(project / "NodeGuard.xml", "<Node_Guarding><row NodeID=\"128\" GuardTime=\"1\" LifeTimeFactor=\"1\" "
-                                        "Mnemonic=\"\"/></Node_Guarding>");
+  write_text(project / "RCobDef.xml",
+             "<COBID><row PGN=\"61444\" ID_DEV=\"0\" Delete=\"N\" Mnemonic=\"\"/>"
+             "<row PGN=\"70000\" ID_DEV=\"0\" Delete=\"N\" Mnemonic=\"\"/></COBID>");
+  write_text(project / "TpdoJ1939.xml",
+             "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"9\" Offset=\"1\" Frame_J1939=\"1\" "
+             "OnTimer=\"Y\" SendTimer=\"0\" Mnemonic=\"\"/></PDOJ1939>");
+  write_text(project / "TCobDef.xml",
+             "<COBID><row Priority=\"8\" DP=\"0\" PGN=\"1\" ID_DEV=\"0\" Mnemonic=\"\"/></COBID>");
+  write_text(project / "SDOClient.xml",
+             "<J1939_Frames_SDOClient><row Priority=\"0\" DataPage=\"0\" PGN=\"1\" SA=\"254\" "
+             "Mnemonic=\"\"/></J1939_Frames_SDOClient>");
+  write_text(project / "NodeGuard.xml",
+             "<Node_Guarding><row NodeID=\"128\" GuardTime=\"1\" LifeTimeFactor=\"1\" "
+             "Mnemonic=\"\"/></Node_Guarding>");
   CliRun result = run(scratch, "check " + project.path().string());
   EXPECT_EQ(result.exit_code, 1);
   EXPECT_EQ(result.out,

@@ -37,7 +37,9 @@ TEST(HeadlessDemo, ShowsEveryOutputOfTheExampleAndOpensIt) {
   const std::string project = r + "/PROJECTS/Truck_Demo";
   for (const std::string& line : {
            "$ " + r + "/brenvale-cli check " + project + "\n",
-           "Nothing found in " + project + ": every table passes its checks, every frame it refers to exists, and compile and eds would accept it\n",
+           "Nothing found in " + project +
+               ": every table passes its checks, every frame it refers to exists, and compile and eds would accept "
+               "it\n",
            "$ " + r + "/brenvale-cli compile " + project + "\n",
            "Compiled " + project + ": 7 files written into " + project + "/bin; the device with Ethernet port takes",
            "Wrote " + project + "/Truck_Demo.eds from the with-port template: 40 objects\n",
@@ -55,7 +57,8 @@ TEST(HeadlessDemo, ShowsEveryOutputOfTheExampleAndOpensIt) {
   EXPECT_TRUE(fs::is_empty(run / "MASTER"));
 
   // An existing settings file is the user's: a second run keeps it byte for byte.
-  write_text(run / "Brenvale.xml", "<Conf_Settings><lastproj><projectname>Other</projectname></lastproj></Conf_Settings>");
+  write_text(run / "Brenvale.xml",
+             "<Conf_Settings><lastproj><projectname>Other</projectname></lastproj></Conf_Settings>");
   ASSERT_EQ(headless_demo(run).exit_code, 0);
   EXPECT_EQ(read_text(run / "Brenvale.xml"),
             "<Conf_Settings><lastproj><projectname>Other</projectname></lastproj></Conf_Settings>");

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <csignal>
 #include <thread>
 
 #include "support/cli_run.h"
@@ -42,9 +42,10 @@ TEST(CliFirmware, MergesBothBanksIntoNewMaster) {
                                   (dir / "MASTER" / "Custom.sx").string() + " 2>&1");
   ASSERT_EQ(result.exit_code, 0) << result.out;
   const std::string output = (dir / "Line4" / "New_Custom.sx").string();
-  EXPECT_EQ(result.out, "Wrote " + output + ": 1024 records of " + (dir / "MASTER" / "Custom.sx").string() +
-                            " in banks 1 and 2 (0x388000-0x38BFFF, 0x398000-0x39BFFF) replaced by the 1024 records of " +
-                            (dir / "Line4" / "bin" / "bank1.bin").string() + " and bank2.bin\n");
+  EXPECT_EQ(result.out,
+            "Wrote " + output + ": 1024 records of " + (dir / "MASTER" / "Custom.sx").string() +
+                " in banks 1 and 2 (0x388000-0x38BFFF, 0x398000-0x39BFFF) replaced by the 1024 records of " +
+                (dir / "Line4" / "bin" / "bank1.bin").string() + " and bank2.bin\n");
   const std::string expected = (dir / "expected.sx").string();
   ASSERT_EQ(run_command("srec_cat " + (dir / "MASTER" / "Custom.sx").string() +
                         " -exclude 0x388000 0x38C000 -exclude 0x398000 0x39C000 " +
@@ -69,7 +70,7 @@ TEST(CliFirmware, ExitCodesAndMessages) {
     const char* name;
     std::string master;  // empty: no master file
     bool banks;
-    std::string args;    // after "firmware"; DIR stands for the test folder
+    std::string args;  // after "firmware"; DIR stands for the test folder
     int exit_code;
     std::string message_part;
   };

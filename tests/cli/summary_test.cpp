@@ -90,7 +90,10 @@ TEST(CliSummary, CheckSaysWhenItFoundNothing) {
   const std::string d = dir.path().string();
   const testing::CliResult clean = run_cli("check " + d);
   EXPECT_EQ(clean.exit_code, 0);
-  EXPECT_EQ(clean.out, "Nothing found in " + d + ": every table passes its checks, every frame it refers to exists, and compile and eds would accept it\n");
+  EXPECT_EQ(
+      clean.out,
+      "Nothing found in " + d +
+          ": every table passes its checks, every frame it refers to exists, and compile and eds would accept it\n");
   EXPECT_EQ(clean.err, "");
   EXPECT_EQ(run_cli("check --quiet " + d).out, "");
 

@@ -20,7 +20,8 @@ using testing::table_xml;
 using testing::transmit_frame;
 using testing::write_text;
 
-const char* const kOutputFiles[] = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c", "bank.bin"};
+const char* const kOutputFiles[] = {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin",
+                                    "bank5.bin", "bankg.c",   "bank.bin"};
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;

@@ -10,8 +10,8 @@ namespace brenvale {
 namespace {
 
 using testing::all_bytes;
-using testing::compile_ok;
 using testing::bytes;
+using testing::compile_ok;
 using testing::files_of;
 using testing::frame_row;
 using testing::node;
@@ -63,15 +63,15 @@ TEST(BankPass, CommunicationSettings) {
   compile_ok(compiler, project);
   const ConstByteSpan bank1 = compiler.bank(1);
   const Bytes expected{
-      6,    1, 0x21, 9, 1, 0, 44, 0,  // bit-rate index + 1, CAN type, node ID, CANopen bit rate, ...
-      1,    0,                        // 16008: u16 1
-      1,    0,                        // 16010 peer-to-peer, 16011 not written
-      0,    0, 0, 0, 0, 0, 0, 0,      // four counts
-      0x19, 0xE1, 0x29, 0x95,         // date, time
-      0,    0,                        // RPDO and TPDO rows
-      0,    0x70, 0x11,               // send method, send time 4464
-      1,    0,    0xE8, 0x03,         // node guarding, send state, period 1000
-      1,    0x34, 0x12,               // SDO client, time-out
+      6,    1,    0x21, 9,    1, 0, 44, 0,  // bit-rate index + 1, CAN type, node ID, CANopen bit rate, ...
+      1,    0,                              // 16008: u16 1
+      1,    0,                              // 16010 peer-to-peer, 16011 not written
+      0,    0,    0,    0,    0, 0, 0,  0,  // four counts
+      0x19, 0xE1, 0x29, 0x95,               // date, time
+      0,    0,                              // RPDO and TPDO rows
+      0,    0x70, 0x11,                     // send method, send time 4464
+      1,    0,    0xE8, 0x03,               // node guarding, send state, period 1000
+      1,    0x34, 0x12,                     // SDO client, time-out
   };
   EXPECT_EQ(bytes(bank1, 16000, 36), expected);
 }
@@ -85,7 +85,8 @@ TEST(BankPass, StrictConversionFailuresStopTheCompile) {
     const char* message_part;
   };
   const Case cases[] = {
-      {"TpdoJ1939.xml", table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "2"}, {"Offset", "1"}, {"Mnemonic", ""}}}),
+      {"TpdoJ1939.xml",
+       table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "2"}, {"Offset", "1"}, {"Mnemonic", ""}}}),
        "TpdoJ1939.xml: row 1: no J1939 frame is chosen (the row has no attribute Frame_J1939)"},
       {"pdoJ1939.xml",
        table_xml("Define_RPDO", {{{"COB-ID", "0x201"}, {"Dimension", "2"}, {"Offset", "1"}, {"Frame_J1939", "abc"}}}),
@@ -133,9 +134,8 @@ TEST(BankPass, TheCheckNamesEveryValueTheCompileWouldStopAt) {
   project.write("RCobDef.xml", table_xml("COBID", {receive_frame("61444", "0"), receive_frame("&#9;1", "y")}));
   project.write("TCobDef.xml", "<COBID><row");
   project.write("pdoJ1939.xml", table_xml("Define_RPDO", {{{"COB-ID", "0x201"}, {"Dimension", "2"}, {"Offset", "1"}}}));
-  project.write("TpdoJ1939.xml",
-                table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "2"}, {"Frame_J1939", "1"}},
-                                       {{"COB-ID", "0x182"}, {"Dimension", "two"}, {"Offset", "1"}}}));
+  project.write("TpdoJ1939.xml", table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "2"}, {"Frame_J1939", "1"}},
+                                                        {{"COB-ID", "0x182"}, {"Dimension", "two"}, {"Offset", "1"}}}));
   const std::string dir = project.folder().string() + "/";
   const std::vector<std::string> expected = {
       dir + "RCobDef.xml: row 2: PGN \"\t1\" is not a number",
@@ -165,7 +165,8 @@ TEST(BankPass, ReceiveRowsAndDeleteBitmap) {
   std::vector<testing::Row> rows;
   for (int i = 0; i < 10; ++i) {
     const bool deleted = i == 1 || i == 9;
-    rows.push_back(receive_frame(std::to_string(65000 + i), std::to_string(i + 0x20), "N", "", "", deleted ? (i == 1 ? "y" : "Y") : "N"));
+    rows.push_back(receive_frame(std::to_string(65000 + i), std::to_string(i + 0x20), "N", "", "",
+                                 deleted ? (i == 1 ? "y" : "Y") : "N"));
   }
   rows[3].pop_back();  // a row without Mnemonic is still a row
   project.write("RCobDef.xml", table_xml("COBID", rows));
@@ -191,16 +192,24 @@ TEST(BankPass, TransmitWordsSdoRowsAndPdoRows) {
   Project project;
   project.write("ParGen.xml", par_gen_xml());
   project.write("RCobDef.xml", table_xml("COBID", {receive_frame("61444", "0"), receive_frame("65262", "0")}));
-  project.write("TCobDef.xml", table_xml("COBID", {transmit_frame("6", "0", "61444", "0"), transmit_frame("3", "1", "0xFEEE", "0x21")}));
+  project.write("TCobDef.xml", table_xml("COBID", {transmit_frame("6", "0", "61444", "0"),
+                                                   transmit_frame("3", "1", "0xFEEE", "0x21")}));
   // Rows are stored whether or not their frame exists.
   project.write("RInfoCob.xml", table_xml("RInfoCob", {sdo_object("2", "0x2001", "3", "1", "4", "5"),
                                                        sdo_object("0", "$5FFF", "255", "2", "8"),
                                                        sdo_object("7", "8192", "1", "0", "1", "2", "3", "4")}));
-  project.write("TInfoCob.xml", table_xml("DefineSDOServerTraJ1939",
-                                          {with(sdo_object("1", "0x3000", "1", "0", "8", "7", "6", "5"), "Send_SDO", "1")}));
-  project.write("pdoJ1939.xml", table_xml("Define_RPDO", {{{"COB-ID", "0x201"}, {"Dimension", "4"}, {"Offset", "5"}, {"Frame_J1939", "2"}, {"Mnemonic", ""}}}));
-  project.write("TpdoJ1939.xml", table_xml("PDOJ1939", {{{"COB-ID", "0x181"}, {"Dimension", "8"}, {"Frame_J1939", "1"}, {"Mnemonic", ""}},
-                                                        {{"COB-ID", "0x182"}, {"Dimension", "2"}, {"Offset", "x"}, {"Frame_J1939", "9"}, {"Mnemonic", ""}}}));
+  project.write("TInfoCob.xml",
+                table_xml("DefineSDOServerTraJ1939",
+                          {with(sdo_object("1", "0x3000", "1", "0", "8", "7", "6", "5"), "Send_SDO", "1")}));
+  project.write(
+      "pdoJ1939.xml",
+      table_xml("Define_RPDO",
+                {{{"COB-ID", "0x201"}, {"Dimension", "4"}, {"Offset", "5"}, {"Frame_J1939", "2"}, {"Mnemonic", ""}}}));
+  project.write(
+      "TpdoJ1939.xml",
+      table_xml("PDOJ1939",
+                {{{"COB-ID", "0x181"}, {"Dimension", "8"}, {"Frame_J1939", "1"}, {"Mnemonic", ""}},
+                 {{"COB-ID", "0x182"}, {"Dimension", "2"}, {"Offset", "x"}, {"Frame_J1939", "9"}, {"Mnemonic", ""}}}));
   Compiler compiler;
   compile_ok(compiler, project);
   const ConstByteSpan bank1 = compiler.bank(1);
@@ -210,9 +219,9 @@ TEST(BankPass, TransmitWordsSdoRowsAndPdoRows) {
   EXPECT_EQ(get_u32le(bank2, 4), 0x0DFEEE21u);
   EXPECT_TRUE(all_bytes(bank2, 8, 992, 0x00));
 
-  EXPECT_EQ(bytes(bank1, 1000, 27), (Bytes{0x01, 0x20, 3, 2, 2, 4, 5, 0, 0,  //
-                                          0xFF, 0x5F, 255, 1, 0, 8, 0, 0, 0,  //
-                                          0x00, 0x20, 1, 4, 7, 1, 2, 3, 4}));
+  EXPECT_EQ(bytes(bank1, 1000, 27), (Bytes{0x01, 0x20, 3,   2, 2, 4, 5, 0, 0,  //
+                                           0xFF, 0x5F, 255, 1, 0, 8, 0, 0, 0,  //
+                                           0x00, 0x20, 1,   4, 7, 1, 2, 3, 4}));
   EXPECT_EQ(get_u8(bank1, 1027), 0xFFu);
   EXPECT_EQ(bytes(bank2, 1000, 11), (Bytes{0x00, 0x30, 1, 4, 1, 8, 7, 6, 5, 1, 0}));
 
@@ -229,9 +238,12 @@ TEST(BankPass, NodeGuardingAndFrameWordsIgnoreTheEnableSettings) {
   Project project;
   project.write("ParGen.xml", par_gen_xml({{"NodeGuard", "0"}, {"EN_SDO_Client", "0"}}));
   // The compiler reads the rows under any root name.
-  project.write("NodeGuard.xml", table_xml("Guarded", {node("2", "1000", "3"), node("3", "0x1234", "4"), node("127", "65535", "255")}));
-  project.write("NG_J1939_Frame.xml", table_xml("NG_J1939_Frames", {frame_row("6", "0", "0xFF10", "0x80"), frame_row("7", "1", "0", "0")}));
-  project.write("SDOClient.xml", table_xml("J1939_Frames_SDOClient", {frame_row("0", "0", "0xEF00", "0xF9"), frame_row("6", "0", "0xEF01", "0x10"),
+  project.write("NodeGuard.xml",
+                table_xml("Guarded", {node("2", "1000", "3"), node("3", "0x1234", "4"), node("127", "65535", "255")}));
+  project.write("NG_J1939_Frame.xml",
+                table_xml("NG_J1939_Frames", {frame_row("6", "0", "0xFF10", "0x80"), frame_row("7", "1", "0", "0")}));
+  project.write("SDOClient.xml", table_xml("J1939_Frames_SDOClient", {frame_row("0", "0", "0xEF00", "0xF9"),
+                                                                      frame_row("6", "0", "0xEF01", "0x10"),
                                                                       frame_row("0", "1", "0xEF02", "0xF9")}));
   Compiler compiler;
   compile_ok(compiler, project);
@@ -253,7 +265,8 @@ TEST(BankPass, ASecondCompileKeepsWhatItDoesNotWrite) {
   std::vector<testing::Row> transmit;
   for (int i = 0; i < 5; ++i) transmit.push_back(transmit_frame("3", "0", std::to_string(61440 + i), "0"));
   project.write("TCobDef.xml", table_xml("COBID", transmit));
-  project.write("NodeGuard.xml", table_xml("Node_Guarding", {node("1", "100", "3"), node("2", "100", "3"), node("3", "100", "3")}));
+  project.write("NodeGuard.xml",
+                table_xml("Node_Guarding", {node("1", "100", "3"), node("2", "100", "3"), node("3", "100", "3")}));
   Compiler compiler;
   compile_ok(compiler, project);
 

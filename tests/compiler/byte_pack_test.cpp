@@ -10,7 +10,7 @@ namespace {
 
 TEST(BytePacking, LittleEndianUnalignedAndTruncatedToTheField) {
   std::array<std::uint8_t, 12> buf{};
-  put_u16le(buf, 1, 0x12345);      // odd offset; the 0x1 above 16 bits is dropped
+  put_u16le(buf, 1, 0x12345);  // odd offset; the 0x1 above 16 bits is dropped
   put_u32le(buf, 3, 0xA1B2C3D4);
   put_u8(buf, 7, 0x1FF);
   put_u32le(buf, 8, static_cast<std::uint32_t>(-2));
@@ -26,9 +26,9 @@ TEST(BytePacking, J1939IdentifierWord) {
     std::uint32_t word;
   };
   const Case cases[] = {
-      {3, 0, 61444, 0, 0x0CF00400},   // EEC1 from the engine
-      {6, 0, 65262, 0, 0x18FEEE00},   // ET1
-      {0, 1, 65262, 3, 0x01FEEE03},   // data page without priority
+      {3, 0, 61444, 0, 0x0CF00400},  // EEC1 from the engine
+      {6, 0, 65262, 0, 0x18FEEE00},  // ET1
+      {0, 1, 65262, 3, 0x01FEEE03},  // data page without priority
       {7, 1, 65535, 255, 0x1DFFFFFF},
       {0, 0, 131071, 0, 0x01FFFF00},  // a PGN above 16 bits runs into the data page bit, unmasked
       {8, 0, 0, 0, 0x20000000},       // out-of-range priority is not masked either

@@ -36,21 +36,31 @@ struct TableCase {
 };
 
 Row pdo(int i) {
-  return {{"COB-ID", std::to_string(0x181 + i)}, {"Dimension", "1"}, {"Offset", "1"}, {"Frame_J1939", "1"}, {"Mnemonic", ""}};
+  return {{"COB-ID", std::to_string(0x181 + i)},
+          {"Dimension", "1"},
+          {"Offset", "1"},
+          {"Frame_J1939", "1"},
+          {"Mnemonic", ""}};
 }
 
 const std::vector<TableCase>& table_cases() {
   static const std::vector<TableCase> cases = {
-      {"receive frame table", "RCobDef.xml", "COBID", [](int i) { return receive_frame(std::to_string(i), "0"); }, 166, 256},
-      {"transmit frame table", "TCobDef.xml", "COBID", [](int i) { return transmit_frame("6", "0", std::to_string(i), "0"); }, 250, 256},
-      {"SDO read table", "RInfoCob.xml", "RInfoCob", [](int i) { return sdo_object("1", std::to_string(0x2000 + i), "0", "0"); }, 344, 1536},
+      {"receive frame table", "RCobDef.xml", "COBID", [](int i) { return receive_frame(std::to_string(i), "0"); }, 166,
+       256},
+      {"transmit frame table", "TCobDef.xml", "COBID",
+       [](int i) { return transmit_frame("6", "0", std::to_string(i), "0"); }, 250, 256},
+      {"SDO read table", "RInfoCob.xml", "RInfoCob",
+       [](int i) { return sdo_object("1", std::to_string(0x2000 + i), "0", "0"); }, 344, 1536},
       {"SDO write table", "TInfoCob.xml", "DefineSDOServerTraJ1939",
        [](int i) { return with(sdo_object("1", std::to_string(0x2000 + i), "0", "0"), "Send_SDO", "0"); }, 1538, 1536},
       {"transmit PDO table", "TpdoJ1939.xml", "PDOJ1939", pdo, 20, 16},
       {"receive PDO table", "pdoJ1939.xml", "Define_RPDO", pdo, 20, 16},
-      {"node-guarding table", "NodeGuard.xml", "Node_Guarding", [](int i) { return node(std::to_string(i % 127 + 1), "100", "3"); }, 37, 32},
-      {"node-guarding frame table", "NG_J1939_Frame.xml", "NG_J1939_Frames", [](int i) { return frame_row("6", "0", std::to_string(i), "1"); }, 12, 0},
-      {"SDO client frame table", "SDOClient.xml", "J1939_Frames_SDOClient", [](int i) { return frame_row("6", "0", std::to_string(i), "1"); }, 25, 0},
+      {"node-guarding table", "NodeGuard.xml", "Node_Guarding",
+       [](int i) { return node(std::to_string(i % 127 + 1), "100", "3"); }, 37, 32},
+      {"node-guarding frame table", "NG_J1939_Frame.xml", "NG_J1939_Frames",
+       [](int i) { return frame_row("6", "0", std::to_string(i), "1"); }, 12, 0},
+      {"SDO client frame table", "SDOClient.xml", "J1939_Frames_SDOClient",
+       [](int i) { return frame_row("6", "0", std::to_string(i), "1"); }, 25, 0},
   };
   return cases;
 }
@@ -72,7 +82,8 @@ std::string refusal(const TableCase& c, std::size_t rows, bool image_form) {
                             std::string(c.table).find("SDO write") != std::string::npos ||
                             std::string(c.table).find("PDO") != std::string::npos)
                  ? " that refer to an existing frame, but the configuration image"
-                 : image_form ? ", but the configuration image" : ", but the bank image";
+             : image_form ? ", but the configuration image"
+                          : ", but the bank image";
   return message;
 }
 

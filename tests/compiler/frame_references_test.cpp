@@ -23,7 +23,8 @@ Row pdo(const char* frame) {
 std::vector<std::string> listed(const FrameReferenceReport& report) {
   std::vector<std::string> lines;
   for (const Error& e : report.unreadable) lines.push_back("unreadable " + e.message);
-  for (const DanglingReference& r : report.dangling) lines.push_back(r.file + " " + std::to_string(r.row) + " " + r.frame);
+  for (const DanglingReference& r : report.dangling)
+    lines.push_back(r.file + " " + std::to_string(r.row) + " " + r.frame);
   return lines;
 }
 
@@ -32,12 +33,13 @@ TEST(FrameReferences, ListsEveryRowThatNamesAMissingFrame) {
   project.write("RCobDef.xml", table_xml("COBID", {receive_frame("61444", "0"), receive_frame("65262", "0")}));
   project.write("TCobDef.xml", table_xml("COBID", {transmit_frame("6", "0", "65280", "0")}));
   project.write("TpdoJ1939.xml", table_xml("PDOJ1939", {pdo("2"), pdo("3"), pdo(nullptr), pdo("0x02"), pdo("0")}));
-  project.write("RInfoCob.xml", table_xml("RInfoCob", {sdo_object("1", "0x2000", "0", "0"), sdo_object("-1", "0x2001", "0", "0"),
-                                                       sdo_object("x", "0x2002", "0", "0")}));
+  project.write("RInfoCob.xml",
+                table_xml("RInfoCob", {sdo_object("1", "0x2000", "0", "0"), sdo_object("-1", "0x2001", "0", "0"),
+                                       sdo_object("x", "0x2002", "0", "0")}));
   project.write("pdoJ1939.xml", table_xml("Define_RPDO", {pdo("1"), pdo("2")}));
   // No TInfoCob.xml: nothing to list for it.
-  const std::vector<std::string> expected{"TpdoJ1939.xml 2 3",  "TpdoJ1939.xml 5 0", "RInfoCob.xml 2 -1",
-                                          "RInfoCob.xml 3 x",   "pdoJ1939.xml 2 2"};
+  const std::vector<std::string> expected{"TpdoJ1939.xml 2 3", "TpdoJ1939.xml 5 0", "RInfoCob.xml 2 -1",
+                                          "RInfoCob.xml 3 x", "pdoJ1939.xml 2 2"};
   EXPECT_EQ(listed(find_dangling_frame_references(ConfigFiles{project.folder()})), expected);
 }
 

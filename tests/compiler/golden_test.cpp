@@ -36,7 +36,8 @@ TEST(GoldenConfigurations, CompileToTheExpectedFiles) {
       if (entry.path().extension() == ".xml") fs::copy_file(entry.path(), dir / entry.path().filename().string());
     }
     fs::create_directory(dir / "bin");
-    const auto result = run_command(std::string(kFixedTime) + BRENVALE_CLI + " compile --quiet " + dir.path().string() + " 2>&1");
+    const auto result =
+        run_command(std::string(kFixedTime) + BRENVALE_CLI + " compile --quiet " + dir.path().string() + " 2>&1");
     ASSERT_EQ(result.exit_code, 0) << result.out;
     EXPECT_EQ(result.out, "");
     const fs::path expected = fixtures / golden.name / "expected";

@@ -82,21 +82,26 @@ inline std::string par_gen_xml(const std::vector<std::pair<std::string, std::str
 }
 
 inline Row receive_frame(const std::string& pgn, const std::string& address, const std::string& multi = "N",
-                         const std::string& start = "0", const std::string& bytes = "8",
-                         const std::string& del = "N", const std::string& on_request = "N",
-                         const std::string& time = "1000") {
-  return {{"DP", "0"},       {"PGN", pgn},        {"ID_DEV", address},  {"MultiFrame", multi},
-          {"StartByte", start}, {"NByte", bytes}, {"Delete", del},      {"OnRequest", on_request},
-          {"OnReq_Time", time}, {"Mnemonic", "m"}};
+                         const std::string& start = "0", const std::string& bytes = "8", const std::string& del = "N",
+                         const std::string& on_request = "N", const std::string& time = "1000") {
+  return {{"DP", "0"},      {"PGN", pgn},    {"ID_DEV", address},       {"MultiFrame", multi}, {"StartByte", start},
+          {"NByte", bytes}, {"Delete", del}, {"OnRequest", on_request}, {"OnReq_Time", time},  {"Mnemonic", "m"}};
 }
 
 inline Row transmit_frame(const std::string& priority, const std::string& dp, const std::string& pgn,
                           const std::string& address, const std::string& on_request = "N",
                           const std::string& data_change = "N", const std::string& on_timer = "N",
                           const std::string& time = "1000") {
-  return {{"Priority", priority},     {"DP", dp},           {"PGN", pgn},          {"ID_DEV", address},
-          {"NumByte", "8"},           {"OnRequest", on_request}, {"DataChange", data_change},
-          {"OnTimer", on_timer},      {"OnTimer_Time", time}, {"Mnemonic", "m"}};
+  return {{"Priority", priority},
+          {"DP", dp},
+          {"PGN", pgn},
+          {"ID_DEV", address},
+          {"NumByte", "8"},
+          {"OnRequest", on_request},
+          {"DataChange", data_change},
+          {"OnTimer", on_timer},
+          {"OnTimer_Time", time},
+          {"Mnemonic", "m"}};
 }
 
 inline Row sdo_object(const std::string& frame, const std::string& index, const std::string& sub,

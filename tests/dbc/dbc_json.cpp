@@ -68,10 +68,18 @@ void put_signal(const Signal& s) {
   }
   std::printf("], \"multiplex\": ");
   switch (s.multiplexing) {
-    case Multiplexing::kNone: std::printf("null"); break;
-    case Multiplexing::kMultiplexor: std::printf("\"Multiplexor\""); break;
-    case Multiplexing::kMultiplexed: std::printf("%u", s.multiplex_value); break;
-    case Multiplexing::kMultiplexedMultiplexor: std::printf("\"%uM\"", s.multiplex_value); break;
+    case Multiplexing::kNone:
+      std::printf("null");
+      break;
+    case Multiplexing::kMultiplexor:
+      std::printf("\"Multiplexor\"");
+      break;
+    case Multiplexing::kMultiplexed:
+      std::printf("%u", s.multiplex_value);
+      break;
+    case Multiplexing::kMultiplexedMultiplexor:
+      std::printf("\"%uM\"", s.multiplex_value);
+      break;
   }
   std::printf(", \"values\": ");
   put_values(s.values);

@@ -179,11 +179,23 @@ TEST(DbcReader, GivesEachObjectItsAttributeOrTheDefault) {
       {"message, ENUM index 0", ObjectKind::kMessage, status.attributes, "VFrameFormat", 0, "StandardCAN"},
       {"message, ENUM default by name", ObjectKind::kMessage, diagnostic.attributes, "VFrameFormat", {}, "ExtendedCAN"},
       {"signal, own INT", ObjectKind::kSignal, signal_named(db, "EEC1", "EngSpeed").attributes, "SPN", 190, {}},
-      {"signal, own FLOAT", ObjectKind::kSignal, signal_named(db, "ET1", "EngOilTemp").attributes, "GenSigStartValue",
-       8736.5, {}},
-      {"signal, default FLOAT", ObjectKind::kSignal, signal_named(db, "ET1", "EngCoolantTemp").attributes,
-       "GenSigStartValue", 0, {}},
-      {"undefined", ObjectKind::kSignal, signal_named(db, "ET1", "EngCoolantTemp").attributes, "GenSigCycleTime", {},
+      {"signal, own FLOAT",
+       ObjectKind::kSignal,
+       signal_named(db, "ET1", "EngOilTemp").attributes,
+       "GenSigStartValue",
+       8736.5,
+       {}},
+      {"signal, default FLOAT",
+       ObjectKind::kSignal,
+       signal_named(db, "ET1", "EngCoolantTemp").attributes,
+       "GenSigStartValue",
+       0,
+       {}},
+      {"undefined",
+       ObjectKind::kSignal,
+       signal_named(db, "ET1", "EngCoolantTemp").attributes,
+       "GenSigCycleTime",
+       {},
        {}},
   };
   for (const Case& c : cases) {
@@ -224,10 +236,12 @@ TEST(DbcReader, WarnsAboutWhatItSkips) {
       {"CM_ BU_ N \"x\";", {"t.dbc:1: CM_ names node \"N\", which BU_ does not list; skipped"}},
       {"CM_ EV_ E \"x\";", {"t.dbc:1: CM_ EV_ (an environment variable's comment) is not read; skipped"}},
       {"BA_ \"A\" BO_ 7 1;", {"t.dbc:1: BA_ names message 7, which the file does not define; skipped"}},
-      {"BA_DEF_DEF_ \"A\" 1;", {"t.dbc:1: BA_DEF_DEF_ gives a default to attribute \"A\", which BA_DEF_ does not "
-                                "define; skipped"}},
-      {"BA_DEF_ EV_ \"A\" INT 0 1;", {"t.dbc:1: BA_DEF_ EV_ (an environment variable's attribute) is not read; "
-                                      "skipped"}},
+      {"BA_DEF_DEF_ \"A\" 1;",
+       {"t.dbc:1: BA_DEF_DEF_ gives a default to attribute \"A\", which BA_DEF_ does not "
+        "define; skipped"}},
+      {"BA_DEF_ EV_ \"A\" INT 0 1;",
+       {"t.dbc:1: BA_DEF_ EV_ (an environment variable's attribute) is not read; "
+        "skipped"}},
       {"VAL_ 7 S 0 \"x\";", {"t.dbc:1: VAL_ names signal \"S\" of message 7, which the file does not define; skipped"}},
       {"VAL_ Env 0 \"x\";", {"t.dbc:1: VAL_ of an environment variable is not read; skipped"}},
   };
@@ -249,7 +263,8 @@ TEST(DbcReader, FindsSignalsByNameInMessagesSmallAndLarge) {
     text += " SG_ S1 : 1|1@1+ (1,0) [0|1] \"\" X\n";
     const std::string last = "S" + std::to_string(count - 1);
     text += "CM_ SG_ 1 S1 \"first\";\nCM_ SG_ 1 " + last + " \"last\";\nVAL_ 1 " + last + " 1 \"on\";\n";
-    text += "BA_DEF_ SG_ \"SPN\" INT 0 524287;\nBA_ \"SPN\" SG_ 1 S1 91;\nCM_ SG_ 1 S" + std::to_string(count) + " \"none\";\n";
+    text += "BA_DEF_ SG_ \"SPN\" INT 0 524287;\nBA_ \"SPN\" SG_ 1 S1 91;\nCM_ SG_ 1 S" + std::to_string(count) +
+            " \"none\";\n";
     const Result<Database> db = parse_dbc(text, "t.dbc");
     ASSERT_TRUE(db) << db.error().message;
     const std::vector<Signal>& signals = db->messages[0].signals;
@@ -260,12 +275,12 @@ TEST(DbcReader, FindsSignalsByNameInMessagesSmallAndLarge) {
     EXPECT_EQ(signals[count - 1].values.size(), 1u);
     EXPECT_EQ(signals[count].comment, "");
     EXPECT_TRUE(signals[count].attributes.empty());
-    EXPECT_EQ(db->warnings,
-              (std::vector<std::string>{
-                  "t.dbc:" + std::to_string(count + 2) + ": message \"A\" has a second signal named \"S1\"; comments, "
-                  "attributes and values that name it go to the first",
-                  "t.dbc:" + std::to_string(count + 8) + ": CM_ names signal \"S" + std::to_string(count) +
-                      "\" of message 1, which the file does not define; skipped"}));
+    EXPECT_EQ(db->warnings, (std::vector<std::string>{"t.dbc:" + std::to_string(count + 2) +
+                                                          ": message \"A\" has a second signal named \"S1\"; comments, "
+                                                          "attributes and values that name it go to the first",
+                                                      "t.dbc:" + std::to_string(count + 8) + ": CM_ names signal \"S" +
+                                                          std::to_string(count) +
+                                                          "\" of message 1, which the file does not define; skipped"}));
   }
 }
 
@@ -286,13 +301,15 @@ TEST(DbcReader, RefusesWhatBreaksTheFormatNamingLineAndColumn) {
   };
   const Case cases[] = {
       {"BO_ x A: 8 X", "t.dbc:1:5: expected the message identifier (a number of at most 4294967295), found \"x\""},
-      {"BO_ 4294967296 A: 8 X", "t.dbc:1:5: expected the message identifier (a number of at most 4294967295), found "
-                                "\"4294967296\""},
+      {"BO_ 4294967296 A: 8 X",
+       "t.dbc:1:5: expected the message identifier (a number of at most 4294967295), found "
+       "\"4294967296\""},
       {"BO_ 1 A 8 X", "t.dbc:1:9: expected ':', found \"8\""},
       {"BO_ 1 A: 8", "t.dbc:1:11: expected the sending node, found the end of the file"},
       {"BO_ 1 A: 8 X\nBO_ 1 B: 8 X", "t.dbc:2:5: message identifier 1 is used again (first on line 1)"},
-      {" SG_ S : 0|8@1+ (1,0) [0|1] \"\" X", "t.dbc:1:2: a signal (SG_) stands only in the lines after its message "
-                                              "(BO_)"},
+      {" SG_ S : 0|8@1+ (1,0) [0|1] \"\" X",
+       "t.dbc:1:2: a signal (SG_) stands only in the lines after its message "
+       "(BO_)"},
       {"BO_ 1 A: 8 X\nCM_ \"c\";\n SG_ S : 0|8@1+ (1,0) [0|1] \"\" X",
        "t.dbc:3:2: a signal (SG_) stands only in the lines after its message (BO_)"},
       {"BO_ 1 A: 8 X\n SG_ S : 0|8@2+ (1,0) [0|1] \"\" X",
@@ -310,8 +327,9 @@ TEST(DbcReader, RefusesWhatBreaksTheFormatNamingLineAndColumn) {
       {"BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (1,0) [0|1] \"rpm X", "t.dbc:2:29: a string opened here has no closing quote"},
       {"CM_ BO_ 1 \"never closed;\nBO_ 2 B: 8 X\n", "t.dbc:1:11: a string opened here has no closing quote"},
       {"CM_ \"c\"\nBO_ 2 B: 8 X\n", "t.dbc:2:1: expected ';', found \"BO_\""},
-      {"BA_DEF_ BO_ \"A\" REAL 0 1;", "t.dbc:1:13: attribute \"A\" has type \"REAL\"; the types are INT, HEX, FLOAT, "
-                                      "STRING and ENUM"},
+      {"BA_DEF_ BO_ \"A\" REAL 0 1;",
+       "t.dbc:1:13: attribute \"A\" has type \"REAL\"; the types are INT, HEX, FLOAT, "
+       "STRING and ENUM"},
       {"BA_DEF_ XX_ \"A\" INT 0 1;", "t.dbc:1:9: expected BU_, BO_, SG_, EV_ or the attribute name, found \"XX_\""},
       {"BA_DEF_ BO_ \"A\" INT 0 1;\nBA_DEF_ BO_ \"A\" STRING;", "t.dbc:2:13: attribute \"A\" is defined twice"},
       {"BA_ \"A\" 1x;", "t.dbc:1:9: expected the attribute value (a number or a string), found \"1x\""},
@@ -372,9 +390,8 @@ TEST(DbcReader, ReadsNumbersBeyondADoubleByTheirSize) {
       {"0.1e-99999999999999999999", "1" + zeros + "e-350", "0." + zeros + "1e500", 0, 1e50, 1e99},
   };
   for (const Case& c : cases) {
-    const Result<Database> db = parse_dbc("BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (" + c.factor + ",0) [" + c.minimum + "|" +
-                                              c.maximum + "] \"\" X\n",
-                                          "t.dbc");
+    const Result<Database> db = parse_dbc(
+        "BO_ 1 A: 8 X\n SG_ S : 0|8@1+ (" + c.factor + ",0) [" + c.minimum + "|" + c.maximum + "] \"\" X\n", "t.dbc");
     ASSERT_TRUE(db) << db.error().message;
     const Signal& s = db->messages[0].signals[0];
     EXPECT_EQ(s.factor, c.read_factor);
@@ -425,8 +442,9 @@ TEST(DbcReader, RefusesAFileBeyondItsBoundOrMissing) {
   std::filesystem::resize_file(big, kMaxDbcFileBytes + 1);  // sparse: costs no disk
   const Result<Database> too_large = read_dbc_file(big);
   ASSERT_FALSE(too_large);
-  EXPECT_EQ(too_large.error().message, big.string() + ": cannot be read: it holds 33554433 bytes, more than the "
-                                                      "33554432 bytes such a file may hold");
+  EXPECT_EQ(too_large.error().message, big.string() +
+                                           ": cannot be read: it holds 33554433 bytes, more than the "
+                                           "33554432 bytes such a file may hold");
   const Result<Database> missing = read_dbc_file(dir / "none.dbc");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().message, (dir / "none.dbc").string() + ": cannot be read: No such file or directory");

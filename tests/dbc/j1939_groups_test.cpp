@@ -18,17 +18,17 @@ TEST(J1939Groups, TakesTheFieldsFromTheIdentifier) {
     bool pdu1;
   };
   const Case cases[] = {
-      {0x8CF00400, 0x0CF00400, 61444, 3, 0, 0x00, false},     // EEC1 from the engine
-      {0x98FEEE00, 0x18FEEE00, 65262, 6, 0, 0x00, false},     // ET1
-      {0x98EF2180, 0x18EF2180, 0xEF00, 6, 0, 0x80, true},     // PDU1 to 0x21: PS is no part of the PGN
-      {0x98EAFFF9, 0x18EAFFF9, 0xEA00, 6, 0, 0xF9, true},     // request, to everyone
-      {0x99FF1080, 0x19FF1080, 0x1FF10, 6, 1, 0x80, false},   // data page 1
-      {0x9BEFFF01, 0x1BEFFF01, 0x3EF00, 6, 1, 0x01, true},    // extended data page too
-      {0x80000000, 0x00000000, 0, 0, 0, 0, true},             // TSC1 in canmatrix's J1939 database
-      {0x9FFFFFFF, 0x1FFFFFFF, 0x3FFFF, 7, 1, 0xFF, false},   // every bit
-      {0x0CF00400, std::nullopt, 0, 0, 0, 0, false},          // bit 31 clear: a standard identifier
+      {0x8CF00400, 0x0CF00400, 61444, 3, 0, 0x00, false},    // EEC1 from the engine
+      {0x98FEEE00, 0x18FEEE00, 65262, 6, 0, 0x00, false},    // ET1
+      {0x98EF2180, 0x18EF2180, 0xEF00, 6, 0, 0x80, true},    // PDU1 to 0x21: PS is no part of the PGN
+      {0x98EAFFF9, 0x18EAFFF9, 0xEA00, 6, 0, 0xF9, true},    // request, to everyone
+      {0x99FF1080, 0x19FF1080, 0x1FF10, 6, 1, 0x80, false},  // data page 1
+      {0x9BEFFF01, 0x1BEFFF01, 0x3EF00, 6, 1, 0x01, true},   // extended data page too
+      {0x80000000, 0x00000000, 0, 0, 0, 0, true},            // TSC1 in canmatrix's J1939 database
+      {0x9FFFFFFF, 0x1FFFFFFF, 0x3FFFF, 7, 1, 0xFF, false},  // every bit
+      {0x0CF00400, std::nullopt, 0, 0, 0, 0, false},         // bit 31 clear: a standard identifier
       {1024, std::nullopt, 0, 0, 0, 0, false},
-      {0xC0000000, std::nullopt, 0, 0, 0, 0, false},          // the DBC's home for signals of no message
+      {0xC0000000, std::nullopt, 0, 0, 0, 0, false},  // the DBC's home for signals of no message
       {0xA0000000, std::nullopt, 0, 0, 0, 0, false},
   };
   for (const Case& c : cases) {
@@ -62,8 +62,8 @@ TEST(J1939Groups, FindsTheParameterGroupsByProtocolOrFrameFormatName) {
        true},
       {"ProtocolType J1939 as the default",
        messages + "BA_DEF_ \"ProtocolType\" STRING;\nBA_DEF_DEF_ \"ProtocolType\" \"J1939\";\n", true, true},
-      {"ProtocolType of another protocol", messages + "BA_DEF_ \"ProtocolType\" STRING;\nBA_ \"ProtocolType\" \"CAN\";\n",
-       false, false},
+      {"ProtocolType of another protocol",
+       messages + "BA_DEF_ \"ProtocolType\" STRING;\nBA_ \"ProtocolType\" \"CAN\";\n", false, false},
       {"VFrameFormat in the usual order",
        messages + "BA_DEF_ BO_ \"VFrameFormat\" ENUM \"StandardCAN\",\"ExtendedCAN\",\"StandardCAN_FD\","
                   "\"ExtendedCAN_FD\",\"J1939PG\";\nBA_ \"VFrameFormat\" BO_ 2364539904 4;\n"

@@ -45,10 +45,8 @@ TEST_F(DecodeCli, DecodesEachWayOfNamingTheFiles) {
   };
   const Case cases[] = {
       {dir(), "Configuration image: "},  // the form this device receives
-      {dir() + " --form banks", "Bank image: "},
-      {dir() + " --form image", "Configuration image: "},
-      {bin("bank.bin"), "Configuration image: "},
-      {bin("bank1.bin") + " " + bin("bank2.bin"), "Bank image: "},
+      {dir() + " --form banks", "Bank image: "},  {dir() + " --form image", "Configuration image: "},
+      {bin("bank.bin"), "Configuration image: "}, {bin("bank1.bin") + " " + bin("bank2.bin"), "Bank image: "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments);

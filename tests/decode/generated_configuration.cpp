@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "canopen/frame_line.h"
 #include "compiler/layout.h"
 #include "compiler/project_files.h"
-#include "canopen/frame_line.h"
 #include "j1939/receive_frames.h"
 #include "settings/ethernet_port.h"
 
@@ -30,16 +30,23 @@ class Draw {
  public:
   explicit Draw(std::uint32_t seed) : rng_(seed) {}
   // lo..hi, both included.
-  std::uint32_t in(std::uint32_t lo, std::uint32_t hi) { return lo + static_cast<std::uint32_t>(rng_() % (hi - lo + 1)); }
+  std::uint32_t in(std::uint32_t lo, std::uint32_t hi) {
+    return lo + static_cast<std::uint32_t>(rng_() % (hi - lo + 1));
+  }
   bool chance(std::uint32_t percent) { return in(1, 100) <= percent; }
   std::string yn() { return chance(50) ? (chance(90) ? "Y" : "y") : "N"; }
   // A number as the editors store it: decimal, or hexadecimal after "0x" or "$".
   std::string text(std::uint32_t value) {
     char hex[16];
     switch (in(0, 5)) {
-      case 0: std::snprintf(hex, sizeof hex, "0x%X", value); return hex;
-      case 1: std::snprintf(hex, sizeof hex, "$%x", value); return hex;
-      default: return std::to_string(value);
+      case 0:
+        std::snprintf(hex, sizeof hex, "0x%X", value);
+        return hex;
+      case 1:
+        std::snprintf(hex, sizeof hex, "$%x", value);
+        return hex;
+      default:
+        return std::to_string(value);
     }
   }
   std::size_t rows(const GeneratedShape& shape, std::size_t most) {
@@ -109,8 +116,7 @@ std::vector<Row> receive_rows(Draw& d, std::size_t n, std::vector<std::uint32_t>
       const std::uint32_t start = d.in(0, kMaxTransportBytes - bytes);
       room -= bytes - 8;
       lengths.push_back(bytes);
-      row = set(set(set(row, "MultiFrame", "Y"), "StartByte", d.text(start)), "NByte",
-                d.text(bytes));
+      row = set(set(set(row, "MultiFrame", "Y"), "StartByte", d.text(start)), "NByte", d.text(bytes));
     } else {
       // Single frames: the editor leaves the start and length empty, or keeps what was typed.
       row = set(set(set(row, "MultiFrame", "N"), "StartByte", d.chance(50) ? "" : "3"), "NByte",
@@ -128,8 +134,8 @@ std::vector<Row> transmit_rows(Draw& d, std::size_t n) {
   std::vector<Row> rows;
   for (std::size_t i = 0; i < n; ++i) {
     rows.push_back(transmit_frame(std::to_string(d.in(0, 7)), std::to_string(d.in(0, 1)),
-                                  d.text(d.chance(90) ? d.in(0, 65535) : d.in(0, 131071)), d.text(d.in(0, 255)),
-                                  d.yn(), d.yn(), d.yn(), std::to_string(d.in(1, 10000000))));
+                                  d.text(d.chance(90) ? d.in(0, 65535) : d.in(0, 131071)), d.text(d.in(0, 255)), d.yn(),
+                                  d.yn(), d.yn(), std::to_string(d.in(1, 10000000))));
   }
   return rows;
 }
@@ -143,9 +149,8 @@ std::vector<Row> sdo_rows(Draw& d, std::size_t n, std::size_t frames, bool write
   for (std::size_t i = 0; i < n; ++i) {
     Row row = sdo_object(std::to_string(d.in(1, static_cast<std::uint32_t>(frames))),
                          d.text(first_index + static_cast<std::uint32_t>(i)), d.text(d.in(1, 254)),
-                         std::to_string(d.in(0, 2)),
-                         std::to_string(d.in(1, 8)), std::to_string(d.in(0, 8)), std::to_string(d.in(0, 8)),
-                         std::to_string(d.in(0, 8)));
+                         std::to_string(d.in(0, 2)), std::to_string(d.in(1, 8)), std::to_string(d.in(0, 8)),
+                         std::to_string(d.in(0, 8)), std::to_string(d.in(0, 8)));
     if (write) row = with(row, "Send_SDO", std::to_string(d.in(0, 1)));
     rows.push_back(row);
   }
@@ -210,7 +215,8 @@ GeneratedShape write_generated_configuration(const std::filesystem::path& folder
   write_rows("RCobDef.xml", "COBID", receive);
   write_rows("TCobDef.xml", "COBID", transmit);
   write_rows("RInfoCob.xml", "RInfoCob", sdo_rows(d, d.rows(shape, kMaxSdoRead), receive.size(), false));
-  write_rows("TInfoCob.xml", "DefineSDOServerTraJ1939", sdo_rows(d, d.rows(shape, kMaxSdoWrite), transmit.size(), true));
+  write_rows("TInfoCob.xml", "DefineSDOServerTraJ1939",
+             sdo_rows(d, d.rows(shape, kMaxSdoWrite), transmit.size(), true));
   write_rows("TpdoJ1939.xml", "PDOJ1939", pdo_rows(d, d.rows(shape, kMaxTpdo), receive_lengths, true));
   write_rows("pdoJ1939.xml", "Define_RPDO", pdo_rows(d, d.rows(shape, kMaxRpdo), transmit_lengths, false));
 

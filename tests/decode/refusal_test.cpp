@@ -32,8 +32,8 @@ struct Forms {
 const Forms& example() {
   static const Forms forms = [] {
     Compiler compiler;
-    const Status compiled =
-        compiler.compile(ConfigFiles{fs::path(BRENVALE_EXAMPLES) / "Truck_Demo"}, fixed_clock({2025, 2, 28, 9, 41, 37}));
+    const Status compiled = compiler.compile(ConfigFiles{fs::path(BRENVALE_EXAMPLES) / "Truck_Demo"},
+                                             fixed_clock({2025, 2, 28, 9, 41, 37}));
     EXPECT_TRUE(compiled.ok());
     const auto copy = [](ConstByteSpan s) { return Bytes(s.begin(), s.end()); };
     return Forms{copy(compiler.image()), copy(compiler.bank(1)), copy(compiler.bank(2))};
@@ -105,7 +105,8 @@ const RefusalCase kCases[] = {
      L::kTpdos.record(4) + L::tpdo_record::kFrame, "TPDO 5 frame"},
     {"RpdoFrame", File::kImage, [](Bytes& b) { put_u16le(b, L::kRpdos.record(1) + L::rpdo_record::kFrame, 3); },
      L::kRpdos.record(1) + L::rpdo_record::kFrame, "RPDO 2 frame"},
-    {"BankSdoWriteFrameZero", File::kBank2, [](Bytes& b) { put_u8(b, L::kSdoWriteRows.row(1) + L::sdo_row::kFrame, 0); },
+    {"BankSdoWriteFrameZero", File::kBank2,
+     [](Bytes& b) { put_u8(b, L::kSdoWriteRows.row(1) + L::sdo_row::kFrame, 0); },
      L::kSdoWriteRows.row(1) + L::sdo_row::kFrame, "SDO write row 2 frame"},
     {"BankTpdoFrame", File::kBank1, [](Bytes& b) { put_u8(b, L::kTpdoRows.row(0) + L::pdo_row::kFrame, 6); },
      L::kTpdoRows.row(0) + L::pdo_row::kFrame, "TPDO 1 frame"},

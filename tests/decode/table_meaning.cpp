@@ -193,14 +193,14 @@ DecodedImage image_meaning(const ConfigFiles& files) {
     const TableRow row(node);
     const std::optional<std::uint32_t> frame = linked(row, "Frame_J1939", m.transmit_frames.size());
     if (!frame) continue;
-    m.rpdos.push_back({row.number("COB-ID") & 0xFFFF, row.number("Dimension") & 0xFF, row.number("Offset") & 0xFFFF,
-                       *frame});
+    m.rpdos.push_back(
+        {row.number("COB-ID") & 0xFFFF, row.number("Dimension") & 0xFF, row.number("Offset") & 0xFFFF, *frame});
   }
   if (out.node_guarding) {
     for (const pugi::xml_node node : load(files.path(Table::kNodeGuard), "Node_Guarding").rows) {
       const TableRow row(node);
-      m.guarded_nodes.push_back({row.number("NodeID") & 0xFF, row.number("LifeTimeFactor") & 0xFF,
-                                 row.number("GuardTime") & 0xFFFF});
+      m.guarded_nodes.push_back(
+          {row.number("NodeID") & 0xFF, row.number("LifeTimeFactor") & 0xFF, row.number("GuardTime") & 0xFFFF});
     }
     const LoadedTable frames = load(files.path(Table::kNodeGuardFrames), "NG_J1939_Frames");
     for (std::size_t k = 0; k < 5; ++k) {
@@ -283,7 +283,8 @@ DecodedBanks banks_meaning(const ConfigFiles& files, const LocalDateTime& compil
       }
     }
     for (const bool transmit : {false, true}) {
-      for (const pugi::xml_node node : load(transmit ? files.path(Table::kTransmitPdos) : files.path(Table::kReceivePdos)).rows) {
+      for (const pugi::xml_node node :
+           load(transmit ? files.path(Table::kTransmitPdos) : files.path(Table::kReceivePdos)).rows) {
         const TableRow row(node);
         (transmit ? m.tpdos : m.rpdos)
             .push_back({row.required("COB-ID") & 0xFFFF, row.required("Dimension") & 0xFF,
@@ -294,11 +295,12 @@ DecodedBanks banks_meaning(const ConfigFiles& files, const LocalDateTime& compil
   // Node guarding and the SDO client frames have no count: every row is there, enabled or not.
   for (const pugi::xml_node node : load(files.path(Table::kNodeGuard)).rows) {
     const TableRow row(node);
-    m.guarded_nodes.push_back({row.required("NodeID") & 0xFF, row.required("LifeTimeFactor") & 0xFF,
-                               row.required("GuardTime") & 0xFFFF});
+    m.guarded_nodes.push_back(
+        {row.required("NodeID") & 0xFF, row.required("LifeTimeFactor") & 0xFF, row.required("GuardTime") & 0xFFFF});
   }
   for (const bool client : {false, true}) {
-    for (const pugi::xml_node node : load(client ? files.path(Table::kSdoClient) : files.path(Table::kNodeGuardFrames)).rows) {
+    for (const pugi::xml_node node :
+         load(client ? files.path(Table::kSdoClient) : files.path(Table::kNodeGuardFrames)).rows) {
       const TableRow row(node);
       (client ? m.sdo_client_frames : m.node_guard_frames)
           .push_back(word(row.required("Priority"), row.required("DataPage"), row.required("PGN"), row.required("SA")));

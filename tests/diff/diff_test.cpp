@@ -90,7 +90,8 @@ TEST(ConfigurationDiff, PairsOfTheExample) {
        "speed and torque)\n",
        false},
       {"changed triggers",
-       {{"TpdoJ1939.xml", R"(Frame_J1939="1" DataChange="Y" OnCAN="N" OnTimer="N" SendTimer="100" Mnemonic="Engine speed")",
+       {{"TpdoJ1939.xml",
+         R"(Frame_J1939="1" DataChange="Y" OnCAN="N" OnTimer="N" SendTimer="100" Mnemonic="Engine speed")",
          R"(Frame_J1939="1" DataChange="N" OnCAN="N" OnTimer="Y" SendTimer="50" Mnemonic="Engine speed")"},
         {"TCobDef.xml", R"(DataChange="Y" OnTimer="N")", R"(DataChange="N" OnTimer="Y")"},
         {"RCobDef.xml", R"(OnReq_Time="1000" Mnemonic="CCVS)", R"(OnReq_Time="500" Mnemonic="CCVS)"}},
@@ -202,11 +203,12 @@ TEST(ConfigurationDiff, CommandLineRefusals) {
 
 TEST(ConfigurationDiff, JsonIsReadByPython) {
   const TempDir dir;
-  const fs::path changed = copy_of_example(dir, "changed", {{"NodeGuard.xml", R"(GuardTime="500")", R"(GuardTime="600")"}});
-  const testing::CliResult run = testing::run_cli(
-      "diff --json " + kExample.string() + " " + changed.string() +
-      " | python3 -c 'import json,sys; d=json.load(sys.stdin); c=d[\"changes\"][0]; "
-      "print(d[\"same_behaviour\"], c[\"subject\"], \"|\", c[\"change\"], c[\"behaviour\"])'");
+  const fs::path changed =
+      copy_of_example(dir, "changed", {{"NodeGuard.xml", R"(GuardTime="500")", R"(GuardTime="600")"}});
+  const testing::CliResult run =
+      testing::run_cli("diff --json " + kExample.string() + " " + changed.string() +
+                       " | python3 -c 'import json,sys; d=json.load(sys.stdin); c=d[\"changes\"][0]; "
+                       "print(d[\"same_behaviour\"], c[\"subject\"], \"|\", c[\"change\"], c[\"behaviour\"])'");
   EXPECT_EQ(run.out, "False guarded node 2 | guard time 500 -> 600 ms True\n");
 }
 

@@ -51,8 +51,8 @@ TEST(DryRun, ChoosesTheInterfaceOfEachNetwork) {
       {"one interface", "(1.000000) can0 18FEF100#01\n(2.000000) can0 18FEF100#02\n", "", "", 2, 0},
       {"one interface, named", "(1.000000) can0 18FEF100#01\n", "can0", "", 1, 0},
       {"several, none named", two + "(3.000000) vcan9 123#\n", "",
-       " holds the frames of several interfaces (can0, can1, vcan9): name the J1939 network's with --j1939-if NAME",
-       0, 0},
+       " holds the frames of several interfaces (can0, can1, vcan9): name the J1939 network's with --j1939-if NAME", 0,
+       0},
       {"several, one named", two, "can0", "", 2, 1},
       {"the named one missing", two, "can7", " has no frames on interface can7; its interfaces are can0, can1", 0, 0},
       {"an empty log", "", "", "", 0, 0},
@@ -140,12 +140,15 @@ TEST_F(SimulateCli, ExitCodes) {
     std::string err;  // a part of stderr
   };
   const Case cases[] = {
-      {dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log"), 0, "Dry run of the configuration image "},
+      {dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log"), 0,
+       "Dry run of the configuration image "},
       {dir() + " --j1939 " + log("j1939.log") + " --form banks", 0, "Dry run of the bank image "},
       {dir(), 2, "--j1939 is required"},
       {dir() + " --j1939 " + log("j1939.log") + " --canopen-if can1", 2, "brenvale-cli simulate: --canopen-if needs"},
-      {dir() + " --j1939 " + log("j1939.log") + " --j1939-out-if 'a b'", 2, "brenvale-cli simulate: --j1939-out-if takes"},
-      {dir() + " --j1939 " + log("j1939.log") + " --canopen-out-if j1939", 2, "brenvale-cli simulate: the two networks"},
+      {dir() + " --j1939 " + log("j1939.log") + " --j1939-out-if 'a b'", 2,
+       "brenvale-cli simulate: --j1939-out-if takes"},
+      {dir() + " --j1939 " + log("j1939.log") + " --canopen-out-if j1939", 2,
+       "brenvale-cli simulate: the two networks"},
       {dir() + " --j1939 " + log("j1939.log") + " --form rom", 2, "--form: rom not in"},
       {dir() + " --j1939 " + (scratch / "bad.log").string(), 1, (scratch / "bad.log").string() + ":1: the data bytes"},
       {dir() + " --j1939 " + (scratch / "missing.log").string(), 1, (scratch / "missing.log").string()},
@@ -176,15 +179,18 @@ TEST(DryRun, SentFrameCellsReadAsTheLogLine) {
     SentFrameCells cells;
   };
   const Case cases[] = {
-      {"a TPDO", {Network::kCanopen, SentFrame::Origin::kTpdo, 2, frame(1000001, 0x181, false, false, {0x0A, 0xFF})},
+      {"a TPDO",
+       {Network::kCanopen, SentFrame::Origin::kTpdo, 2, frame(1000001, 0x181, false, false, {0x0A, 0xFF})},
        {"1.000001", "181", "0A FF", "2"}},
       {"a transmit frame",
        {Network::kJ1939, SentFrame::Origin::kTransmitFrame, 12,
         frame(3600000000, 0x18FF0080, true, false, {1, 2, 3, 4, 5, 6, 7, 8})},
        {"3600.000000", "18FF0080", "01 02 03 04 05 06 07 08", "12"}},
-      {"an SDO answer", {Network::kCanopen, SentFrame::Origin::kSdoServer, 0x2000, frame(0, 0x581, false, false, {0x43})},
+      {"an SDO answer",
+       {Network::kCanopen, SentFrame::Origin::kSdoServer, 0x2000, frame(0, 0x581, false, false, {0x43})},
        {"0.000000", "581", "43", "0x2000"}},
-      {"no data", {Network::kJ1939, SentFrame::Origin::kTransmitFrame, 1, frame(5, 0x00000001, true, false, {})},
+      {"no data",
+       {Network::kJ1939, SentFrame::Origin::kTransmitFrame, 1, frame(5, 0x00000001, true, false, {})},
        {"0.000005", "00000001", "", "1"}},
   };
   for (const Case& c : cases) {
@@ -200,7 +206,8 @@ TEST(DryRun, SentFrameCellsReadAsTheLogLine) {
 TEST_F(SimulateCli, SaysFirstWhenTheCompiledFilesAreOlderThanTheTables) {
   const std::string run = "simulate " + dir() + " --j1939 " + log("j1939.log");
   EXPECT_EQ(run_cli(run).err.rfind("Dry run of ", 0), 0u);
-  fs::last_write_time(project_ / "TCobDef.xml", fs::last_write_time(project_ / "bin" / "bank.bin") + std::chrono::seconds(5));
+  fs::last_write_time(project_ / "TCobDef.xml",
+                      fs::last_write_time(project_ / "bin" / "bank.bin") + std::chrono::seconds(5));
   const testing::CliResult text = run_cli(run);
   EXPECT_EQ(text.exit_code, 0);
   EXPECT_EQ(text.err.rfind("Warning: bank.bin is older than TCobDef.xml: this dry run uses the configuration as last "
@@ -217,9 +224,8 @@ TEST_F(SimulateCli, SaysFirstWhenTheCompiledFilesAreOlderThanTheTables) {
 // The configurator's whole run writes and says what the command line does for the same logs.
 TEST_F(SimulateCli, TheConfigurationsRunIsTheCommandLines) {
   const fs::path out = project_ / "out.log";
-  const testing::CliResult cli =
-      run_cli("simulate " + dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log") + " -o " +
-              out.string());
+  const testing::CliResult cli = run_cli("simulate " + dir() + " --j1939 " + log("j1939.log") + " --canopen " +
+                                         log("canopen.log") + " -o " + out.string());
   ASSERT_EQ(cli.exit_code, 0) << cli.err;
   const std::string written = read_text(out);
   fs::remove(out);

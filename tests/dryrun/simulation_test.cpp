@@ -56,7 +56,8 @@ struct Scenario {
   std::vector<std::string> out;
 };
 
-std::vector<std::string> run(const ConverterModel& model, const std::vector<std::string>& in, SimulationCounts* counts = nullptr) {
+std::vector<std::string> run(const ConverterModel& model, const std::vector<std::string>& in,
+                             SimulationCounts* counts = nullptr) {
   std::vector<std::string> out;
   ConverterSimulation simulation(model, [&](const SentFrame& sent) {
     std::string line;
@@ -104,9 +105,9 @@ TEST(Simulation, MatchesFramesByPgnDataPageAndSource) {
   };
   const Case cases[] = {
       {"18FEF100#11", {"181"}},
-      {"0CFEF100#11", {"181"}},  // the priority plays no part
-      {"18FEF101#11", {}},       // another source
-      {"18FEF200#11", {}},       // another PGN
+      {"0CFEF100#11", {"181"}},         // the priority plays no part
+      {"18FEF101#11", {}},              // another source
+      {"18FEF200#11", {}},              // another PGN
       {"18EF2510#11", {"182", "183"}},  // to 0x25: both PDU1 records
       {"18EF3310#11", {"182"}},
       {"18EFFF10#11", {"182"}},  // to all
@@ -235,8 +236,8 @@ TEST(Simulation, AnswersSdoRequests) {
     for (const std::string& s : c.sent) {
       expected.push_back("(2.000000) " + (s.starts_with("j1939") ? s : "canopen " + s));
     }
-    EXPECT_EQ(run(sdo_server(), {"(1.000000) j1939 18FEF100#0102030405060708",
-                                 std::string("(2.000000) canopen 605#") + c.request}),
+    EXPECT_EQ(run(sdo_server(),
+                  {"(1.000000) j1939 18FEF100#0102030405060708", std::string("(2.000000) canopen 605#") + c.request}),
               expected);
   }
 }

@@ -24,7 +24,8 @@ Outcome reassemble(const std::vector<std::string>& lines) {
     EXPECT_TRUE(parse_candump_line(text, line, reason)) << text << ": " << reason;
     tp.expire(line.frame.time_us);
     const J1939Id id = split_j1939_id(line.frame.id);
-    if (id.pgn != TransportReassembler::kConnectionManagement && id.pgn != TransportReassembler::kDataTransfer) continue;
+    if (id.pgn != TransportReassembler::kConnectionManagement && id.pgn != TransportReassembler::kDataTransfer)
+      continue;
     J1939Message m;
     if (tp.take(line.frame, id, m)) {
       char head[48];
@@ -65,8 +66,7 @@ TEST(Transport, ReassemblesOrDropsEachTransfer) {
       {"connection mode, two clear-to-send windows",
        {"(1.000000) can0 1CEC8000#10100003FF00EF00",  // RTS: 16 bytes, 3 packets of PGN 0xEF00 to 0x80
         "(1.001000) can0 1CEC0080#11020100FF00EF00",  // CTS: 2 packets from 1
-        "(1.002000) can0 1CEB8000#01A1A2A3A4A5A6A7",
-        "(1.003000) can0 1CEB8000#02B1B2B3B4B5B6B7",
+        "(1.002000) can0 1CEB8000#01A1A2A3A4A5A6A7", "(1.003000) can0 1CEB8000#02B1B2B3B4B5B6B7",
         "(1.004000) can0 1CEC0080#11010300FF00EF00",  // CTS: 1 packet from 3
         "(1.005000) can0 1CEB8000#03C1C2FFFFFFFFFF",
         "(1.006000) can0 1CEC0080#13100003FF00EF00"},  // end of message acknowledgement
@@ -91,8 +91,11 @@ TEST(Transport, ReassemblesOrDropsEachTransfer) {
        TransferDrop::kAborted,
        0},
       {"more than 1785 bytes", {"(1.000000) can0 1CECFF00#20FA0600FFCAFE00"}, {}, TransferDrop::kBadAnnouncement, 0},
-      {"a packet count that does not fit the size", {"(1.000000) can0 1CECFF00#20140004FFCAFE00"}, {},
-       TransferDrop::kBadAnnouncement, 0},
+      {"a packet count that does not fit the size",
+       {"(1.000000) can0 1CECFF00#20140004FFCAFE00"},
+       {},
+       TransferDrop::kBadAnnouncement,
+       0},
       {"replaced by a new broadcast",
        {kBam[0], kBam[1], "(1.015000) can0 1CECFF00#20140003FFCAFE00", "(1.016000) can0 1CEBFF00#0101020304050607",
         kBam[2], kBam[3]},
@@ -122,9 +125,12 @@ TEST(Transport, ReassemblesOrDropsEachTransfer) {
        {"0FF00 01 FF:111111111111112222", kBamMessage},
        TransferDrop::kCount,
        0},
-      {"data page 1 in the announcement", {"(1.000000) can0 1CECFF00#20090002FF00FF01",
-        "(1.001000) can0 1CEBFF00#0111111111111111", "(1.002000) can0 1CEBFF00#0222222222222222"},
-       {"1FF00 00 FF:111111111111112222"}, TransferDrop::kCount, 0},
+      {"data page 1 in the announcement",
+       {"(1.000000) can0 1CECFF00#20090002FF00FF01", "(1.001000) can0 1CEBFF00#0111111111111111",
+        "(1.002000) can0 1CEBFF00#0222222222222222"},
+       {"1FF00 00 FF:111111111111112222"},
+       TransferDrop::kCount,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

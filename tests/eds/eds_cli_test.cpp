@@ -28,9 +28,9 @@ TEST(CliEds, TemplateByTheDeviceVariantOrByOption) {
     const char* golden;
   };
   const Case cases[] = {
-      {"several", "", "several.with-port.eds"},           // ParGen.xml: with port
-      {"empty", "", "empty.without-port.eds"},            // ParGen.xml: without port
-      {"many_pdos", "", "many_pdos.with-port.eds"},       // with port, in other letter case
+      {"several", "", "several.with-port.eds"},      // ParGen.xml: with port
+      {"empty", "", "empty.without-port.eds"},       // ParGen.xml: without port
+      {"many_pdos", "", "many_pdos.with-port.eds"},  // with port, in other letter case
       {"both_tables", "", "both_tables.without-port.eds"},
       {"several", "--template without-port", "several.without-port.eds"},
       {"empty", "--template with-port", "empty.with-port.eds"},
@@ -42,7 +42,8 @@ TEST(CliEds, TemplateByTheDeviceVariantOrByOption) {
     // The golden file's name holds the template's: "<fixture>.<template>.eds".
     const std::string golden = c.golden;
     const std::string template_name = golden.substr(golden.find('.') + 1, golden.size() - golden.find('.') - 5);
-    EXPECT_EQ(result.out.rfind("Wrote " + (out / "x.eds").string() + " from the " + template_name + " template: ", 0), 0u)
+    EXPECT_EQ(result.out.rfind("Wrote " + (out / "x.eds").string() + " from the " + template_name + " template: ", 0),
+              0u)
         << result.out;
     EXPECT_EQ(read_text(out / "x.eds"), read_text(kFixtures + "/golden/" + c.golden)) << c.fixture << c.option;
   }
@@ -61,8 +62,9 @@ TEST(CliEds, MissingConfigurationFilesGiveTheEmptySheet) {
   TempDir project;
   TempDir out;
   // Frames alone: the sheet reads none of them.
-  write_text(project / "RCobDef.xml", "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" "
-                                      "NByte=\"\" Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
+  write_text(project / "RCobDef.xml",
+             "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"N\" StartByte=\"\" "
+             "NByte=\"\" Delete=\"N\" OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"\"/></COBID>");
   const auto result = eds(project.path().string() + " " + (out / "x.eds").string());
   EXPECT_EQ(result.exit_code, 0) << result.out;
   EXPECT_EQ(read_text(out / "x.eds"), read_text(kFixtures + "/golden/empty.with-port.eds"));
@@ -94,8 +96,8 @@ TEST(CliEds, FailuresExitOneWithAMessageAndNoFile) {
 TEST(CliEds, UsageErrorsExitTwo) {
   TempDir out;
   for (const std::string& arguments : {std::string(""), kFixtures + "/several",
-                                      kFixtures + "/several " + (out / "x.eds").string() + " --template ethernet",
-                                      kFixtures + "/several " + (out / "x.eds").string() + " extra"}) {
+                                       kFixtures + "/several " + (out / "x.eds").string() + " --template ethernet",
+                                       kFixtures + "/several " + (out / "x.eds").string() + " extra"}) {
     EXPECT_EQ(eds(arguments).exit_code, 2) << arguments;
   }
   EXPECT_EQ(testing::entry_count(out.path()), 0u);

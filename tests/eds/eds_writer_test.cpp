@@ -24,9 +24,7 @@ const std::filesystem::path kFixtures = std::filesystem::path(BRENVALE_FIXTURES)
 const LocalDateTime kGoldenTime{2024, 3, 7, 14, 30};
 Result<LocalDateTime> golden_clock() { return kGoldenTime; }
 
-const char* template_name(EdsTemplate which) {
-  return which == EdsTemplate::kWithPort ? "with-port" : "without-port";
-}
+const char* template_name(EdsTemplate which) { return which == EdsTemplate::kWithPort ? "with-port" : "without-port"; }
 
 // The lines of one section, from its name up to the next section name.
 std::vector<std::string> section_lines(const std::string& text, const std::string& name) {
@@ -125,8 +123,9 @@ TEST(EdsText, EmptyConfigurationCountsAndEnding) {
   EXPECT_EQ(section_lines(with, "OptionalObjects")[0], "SupportedObjects=5");
   EXPECT_EQ(section_lines(with, "ManufacturerObjects"), std::vector<std::string>{"SupportedObjects=0"});
   const std::size_t last = with.find("[1280sub3]");
-  EXPECT_EQ(with.substr(last), "[1280sub3]\r\nParameterName=Node ID of the SDO Server\r\nObjectType=0x07\r\n"
-                               "DataType=0x0005\r\nAccessType=rw\r\nPDOMapping=0\r\n\r\n");
+  EXPECT_EQ(with.substr(last),
+            "[1280sub3]\r\nParameterName=Node ID of the SDO Server\r\nObjectType=0x07\r\n"
+            "DataType=0x0005\r\nAccessType=rw\r\nPDOMapping=0\r\n\r\n");
 }
 
 TEST(EdsText, TransmitCobIdAndMappingLengths) {
@@ -177,10 +176,27 @@ TEST(EdsText, MorePdosThanTheWithoutPortDeviceDescribes) {
 
 TEST(EdsText, WithPortOptionalObjectsPairEachPdosSections) {
   const std::vector<std::string> listed = section_lines(generate("several", EdsTemplate::kWithPort), "OptionalObjects");
-  const std::vector<std::string> expected = {
-      "SupportedObjects=20", "1=0x1005",  "2=0x1006",  "3=0x1008",  "4=0x1017",  "5=0x1280",  "6=0x1400",
-      "7=0x1600",            "8=0x1401",  "9=0x1601",  "10=0x1800", "11=0x1A00", "12=0x1801", "13=0x1A01",
-      "14=0x1802",           "15=0x1A02", "16=0x6000", "17=0x6001", "18=0x6050", "19=0x6051", "20=0x6052"};
+  const std::vector<std::string> expected = {"SupportedObjects=20",
+                                             "1=0x1005",
+                                             "2=0x1006",
+                                             "3=0x1008",
+                                             "4=0x1017",
+                                             "5=0x1280",
+                                             "6=0x1400",
+                                             "7=0x1600",
+                                             "8=0x1401",
+                                             "9=0x1601",
+                                             "10=0x1800",
+                                             "11=0x1A00",
+                                             "12=0x1801",
+                                             "13=0x1A01",
+                                             "14=0x1802",
+                                             "15=0x1A02",
+                                             "16=0x6000",
+                                             "17=0x6001",
+                                             "18=0x6050",
+                                             "19=0x6051",
+                                             "20=0x6052"};
   EXPECT_EQ(listed, expected);
 }
 
@@ -195,8 +211,8 @@ TEST(EdsServerSdo, SortedWithGeneratedSub0InBothTemplates) {
                                         "DataType=0x0005", "AccessType=ro", "DefaultValue=0x0C", "PDOMapping=0"}));
     EXPECT_EQ(section_lines(text, "2000sub1"),
               (std::vector<std::string>{"ParameterName=Application Variable", "ObjectType=0x7", "DataType=0x0006",
-                                        "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000",
-                                        "AccessType=rw", "PDOMapping=0"}));
+                                        "LowLimit=0x0000", "HighLimit=0xFFFF", "DefaultValue=0x0000", "AccessType=rw",
+                                        "PDOMapping=0"}));
     EXPECT_LT(text.find("[2000sub1]"), text.find("[2000sub3]"));
     EXPECT_LT(text.find("[2000sub3]"), text.find("[2000subC]"));
     EXPECT_EQ(section_lines(text, "2000sub3")[2], "DataType=0x0005");
@@ -207,17 +223,19 @@ TEST(EdsServerSdo, SortedWithGeneratedSub0InBothTemplates) {
     EXPECT_EQ(section_lines(text, "3000sub0")[4], "DefaultValue=0x0A");
     EXPECT_NE(text.find("[3000subA]"), std::string::npos);
   }
-  const std::vector<std::string> listed = section_lines(generate("several", EdsTemplate::kWithPort), "ManufacturerObjects");
+  const std::vector<std::string> listed =
+      section_lines(generate("several", EdsTemplate::kWithPort), "ManufacturerObjects");
   EXPECT_EQ(listed, (std::vector<std::string>{"SupportedObjects=3", "1=0x2000", "2=0x2001", "3=0x3000"}));
-  const std::vector<std::string> without = section_lines(generate("several", EdsTemplate::kWithoutPort), "ManufacturerObjects");
+  const std::vector<std::string> without =
+      section_lines(generate("several", EdsTemplate::kWithoutPort), "ManufacturerObjects");
   EXPECT_EQ(without[0], "SupportedObjects=12");
   EXPECT_EQ(without.back(), "12=0x3000");
 }
 
 TEST(EdsServerSdo, ReadSub3AndWriteSub1GiveOneRecordInSubIndexOrder) {
   EdsInputs inputs;
-  inputs.sdo_objects = {SDO_Index{
-      0x2000, {SDO_Sub_Type{3, kSize1Byte, true, "", {}}, SDO_Sub_Type{1, kSize2Bytes, false, "", {}}}, {}}};
+  inputs.sdo_objects = {
+      SDO_Index{0x2000, {SDO_Sub_Type{3, kSize1Byte, true, "", {}}, SDO_Sub_Type{1, kSize2Bytes, false, "", {}}}, {}}};
   const std::string expected =
       "[2000]\r\nSubNumber=3\r\nParameterName=App Vars\r\nObjectType=0x9\r\n\r\n"
       "[2000sub0]\r\nParameterName=Largest Sub-Index supported\r\nObjectType=0x7\r\nDataType=0x0005\r\n"
@@ -319,10 +337,9 @@ TEST(EdsPdoSummary, IntegerTextsAndLimits) {
     std::uint8_t expected_length;
   };
   const Case cases[] = {
-      {"0x181", "8", 0x181, 8}, {"$7FF", "1", 0x7FF, 1},  {" 385", "3", 385, 3},  {"385 ", "3", 0x201, 3},
-      {"", "", 0x201, 8},       {"abc", "x", 0x201, 8},   {"0x12345", "12", 0x2345, 8},
-      {"-1", "-1", 0xFFFF, 8},  {"X10", "0", 0x10, 0},    {"0X10", "$7", 0x10, 7},
-      {"&#9;385", "&#9;3", 0x201, 8},  // a tab is no blank
+      {"0x181", "8", 0x181, 8}, {"$7FF", "1", 0x7FF, 1}, {" 385", "3", 385, 3},          {"385 ", "3", 0x201, 3},
+      {"", "", 0x201, 8},       {"abc", "x", 0x201, 8},  {"0x12345", "12", 0x2345, 8},   {"-1", "-1", 0xFFFF, 8},
+      {"X10", "0", 0x10, 0},    {"0X10", "$7", 0x10, 7}, {"&#9;385", "&#9;3", 0x201, 8},  // a tab is no blank
   };
   for (const Case& c : cases) {
     TempDir dir;
@@ -355,28 +372,40 @@ TEST(EdsErrors, StopTheGenerationAndWriteNothing) {
   };
   const Case cases[] = {
       {"pdoJ1939.xml", "<Define_RPDO><row Dimension='8'/></Define_RPDO>", {"pdoJ1939.xml", "row 1", "COB-ID"}},
-      {"TpdoJ1939.xml", "<PDOJ1939><row COB-ID='1' Dimension='8'/><row COB-ID='0x181'/></PDOJ1939>",
+      {"TpdoJ1939.xml",
+       "<PDOJ1939><row COB-ID='1' Dimension='8'/><row COB-ID='0x181'/></PDOJ1939>",
        {"TpdoJ1939.xml", "row 2", "Dimension"}},
       {"TpdoJ1939.xml", "<PDOJ1939><row COB-ID='1' Dimension='8'>", {"TpdoJ1939.xml", "line 1"}},
-      {"RInfoCob.xml", "<RInfoCob><row Index='0x2000' Dimension='0'/></RInfoCob>", {"RInfoCob.xml", "row 1", "SubIndex"}},
-      {"TInfoCob.xml", "<T><row Index='0x2000' SubIndex='1' Dimension='0'/><row Index='0x2000' SubIndex='2'/></T>",
+      {"RInfoCob.xml",
+       "<RInfoCob><row Index='0x2000' Dimension='0'/></RInfoCob>",
+       {"RInfoCob.xml", "row 1", "SubIndex"}},
+      {"TInfoCob.xml",
+       "<T><row Index='0x2000' SubIndex='1' Dimension='0'/><row Index='0x2000' SubIndex='2'/></T>",
        {"TInfoCob.xml", "row 2", "Dimension"}},
       {"TInfoCob.xml", "<T><row SubIndex='1' Dimension='0'/></T>", {"TInfoCob.xml", "row 1", "Index"}},
-      {"RInfoCob.xml", "<R><row Index='0x2000 ' SubIndex='1' Dimension='0'/></R>",
+      {"RInfoCob.xml",
+       "<R><row Index='0x2000 ' SubIndex='1' Dimension='0'/></R>",
        {"RInfoCob.xml", "row 1", "Index \"0x2000 \" is not a number"}},
-      {"RInfoCob.xml", "<R><row Index='0x2000' SubIndex='one' Dimension='0'/></R>",
+      {"RInfoCob.xml",
+       "<R><row Index='0x2000' SubIndex='one' Dimension='0'/></R>",
        {"RInfoCob.xml", "SubIndex \"one\" is not a number"}},
-      {"TInfoCob.xml", "<T><row Index='0x2000' SubIndex='1' Dimension=''/></T>",
+      {"TInfoCob.xml",
+       "<T><row Index='0x2000' SubIndex='1' Dimension=''/></T>",
        {"TInfoCob.xml", "Dimension \"\" is not a number"}},
-      {"RInfoCob.xml", "<R><row Index='0x2000' SubIndex='&#9;1' Dimension='0'/></R>",
+      {"RInfoCob.xml",
+       "<R><row Index='0x2000' SubIndex='&#9;1' Dimension='0'/></R>",
        {"RInfoCob.xml", "SubIndex \"\t1\" is not a number"}},
-      {"RInfoCob.xml", "<R><row Index='0x2000' SubIndex='1' Dimension='1'/><row Index='8192' SubIndex='1' Dimension='0'/></R>",
+      {"RInfoCob.xml",
+       "<R><row Index='0x2000' SubIndex='1' Dimension='1'/><row Index='8192' SubIndex='1' Dimension='0'/></R>",
        {"RInfoCob.xml: row 2: ", "0x2000 sub-index 1", "RInfoCob.xml row 1"}},
-      {"TInfoCob.xml", "<T><row Index='0x2000' SubIndex='1' Dimension='2'/><row Index='0x2000' SubIndex='255' Dimension='2'/></T>",
+      {"TInfoCob.xml",
+       "<T><row Index='0x2000' SubIndex='1' Dimension='2'/><row Index='0x2000' SubIndex='255' Dimension='2'/></T>",
        {"TInfoCob.xml: row 2: ", "0x2000 sub-index 255", "cannot be described"}},
-      {"RInfoCob.xml", "<R><row Index='0x2001' SubIndex='0' Dimension='0'/><row Index='0x2001' SubIndex='1' Dimension='2'/></R>",
+      {"RInfoCob.xml",
+       "<R><row Index='0x2001' SubIndex='0' Dimension='0'/><row Index='0x2001' SubIndex='1' Dimension='2'/></R>",
        {"RInfoCob.xml: row 1: ", "0x2001 sub-index 0 has 4 bytes", "UNSIGNED8"}},
-      {"RInfoCob.xml", "<R><row Index='0x2001' SubIndex='3' Dimension='2'/><row Index='0x2001' SubIndex='0' Dimension='1'/></R>",
+      {"RInfoCob.xml",
+       "<R><row Index='0x2001' SubIndex='3' Dimension='2'/><row Index='0x2001' SubIndex='0' Dimension='1'/></R>",
        {"RInfoCob.xml: row 2: ", "0x2001 sub-index 0 has 2 bytes"}},
   };
   for (const Case& c : cases) {
@@ -445,8 +474,9 @@ TEST(EdsErrors, EveryReasonIsNamedOnItsOwnLine) {
   write_text(dir / "RInfoCob.xml",
              "<R><row Index='0x2001' SubIndex='0' Dimension='1'/><row Index='0x2001' SubIndex='4' Dimension='2'/>"
              "<row Index='0x2002' SubIndex='x' Dimension='2'/><row Index='0x2010' SubIndex='1' Dimension='0'/></R>");
-  write_text(dir / "TInfoCob.xml",
-             "<T><row Index='0x2003' SubIndex='255' Dimension='0'/><row Index='0x2001' SubIndex='4' Dimension='0'/></T>");
+  write_text(
+      dir / "TInfoCob.xml",
+      "<T><row Index='0x2003' SubIndex='255' Dimension='0'/><row Index='0x2001' SubIndex='4' Dimension='0'/></T>");
   const std::string r = (dir / "RInfoCob.xml").string();
   const std::string t = (dir / "TInfoCob.xml").string();
   const std::vector<std::string> expected = {
@@ -482,8 +512,8 @@ TEST(EdsErrors, ClockAndWriteFailuresKeepTheOldFile) {
   TempDir dir;
   write_text(dir / "sheet.eds", "earlier sheet");
   const ConfigFiles files{kFixtures / "several"};
-  const Status clock_failed =
-      write_eds(EdsTemplate::kWithoutPort, files, dir / "sheet.eds", [] { return Result<LocalDateTime>(Error{"no clock"}); });
+  const Status clock_failed = write_eds(EdsTemplate::kWithoutPort, files, dir / "sheet.eds",
+                                        [] { return Result<LocalDateTime>(Error{"no clock"}); });
   ASSERT_FALSE(clock_failed);
   EXPECT_EQ(clock_failed.error().message, "no clock");
 
@@ -501,8 +531,8 @@ TEST(EdsTime, TwelveHourTexts) {
     int hour, minute;
     const char* expected;
   };
-  const Case cases[] = {{9, 5, "09:05AM"},  {14, 30, "02:30PM"}, {12, 0, "12:00AM"}, {12, 45, "00:45PM"},
-                        {0, 10, "00:10AM"}, {12, 30, "00:30PM"}, {23, 59, "11:59PM"}, {0, 0, "00:00AM"},
+  const Case cases[] = {{9, 5, "09:05AM"},   {14, 30, "02:30PM"}, {12, 0, "12:00AM"},  {12, 45, "00:45PM"},
+                        {0, 10, "00:10AM"},  {12, 30, "00:30PM"}, {23, 59, "11:59PM"}, {0, 0, "00:00AM"},
                         {11, 59, "11:59AM"}, {13, 0, "01:00PM"}};
   for (const Case& c : cases) {
     EXPECT_EQ(eds_time_text(LocalDateTime{2024, 1, 1, c.hour, c.minute}), c.expected) << c.hour << ":" << c.minute;
@@ -522,8 +552,10 @@ class EdsClockTest : public ::testing::Test {
   void TearDown() override {
     const char* names[] = {"SOURCE_DATE_EPOCH", "TZ"};
     for (int i = 0; i < 2; ++i) {
-      if (saved_[i]) ::setenv(names[i], saved_[i]->c_str(), 1);
-      else ::unsetenv(names[i]);
+      if (saved_[i])
+        ::setenv(names[i], saved_[i]->c_str(), 1);
+      else
+        ::unsetenv(names[i]);
     }
     ::tzset();
   }
@@ -576,12 +608,9 @@ TEST_F(EdsClockTest, InstantsPastTheLastFourDigitYearAreRefused) {
     const char* epoch;
     const char* stamp;  // nullptr: refused
   };
-  const Case cases[] = {{"0", "01-01-1970 00:00AM"},
-                        {"253402300799", "12-31-9999 11:59PM"},
-                        {"253402300800", nullptr},
-                        {"67767976233316800", nullptr},
-                        {"99999999999999999", nullptr},
-                        {"9223372036854775807", nullptr}};
+  const Case cases[] = {{"0", "01-01-1970 00:00AM"},    {"253402300799", "12-31-9999 11:59PM"},
+                        {"253402300800", nullptr},      {"67767976233316800", nullptr},
+                        {"99999999999999999", nullptr}, {"9223372036854775807", nullptr}};
   for (const Case& c : cases) {
     set(c.epoch, "UTC0");
     Result<LocalDateTime> now = local_time_now();
@@ -618,8 +647,12 @@ TEST(EdsStep, TemplateFollowsTheEthernetPortTest) {
 
 TEST(EdsStep, NameWithoutExtensionGetsEds) {
   const std::pair<const char*, const char*> cases[] = {
-      {"/p/sheet", "/p/sheet.eds"},          {"/p/sheet.eds", "/p/sheet.eds"}, {"/p/sheet.EDS", "/p/sheet.EDS"},
-      {"/p/sheet.txt", "/p/sheet.txt"},      {"/p.d/sheet", "/p.d/sheet.eds"}, {"sheet", "sheet.eds"},
+      {"/p/sheet", "/p/sheet.eds"},
+      {"/p/sheet.eds", "/p/sheet.eds"},
+      {"/p/sheet.EDS", "/p/sheet.EDS"},
+      {"/p/sheet.txt", "/p/sheet.txt"},
+      {"/p.d/sheet", "/p.d/sheet.eds"},
+      {"sheet", "sheet.eds"},
       {"/p/my sheet v2", "/p/my sheet v2.eds"},
   };
   for (const auto& [typed, expected] : cases) EXPECT_EQ(with_eds_extension(typed).string(), expected) << typed;

@@ -32,7 +32,7 @@ struct ReceiveRow {
 };
 
 void put(ReceiveFrames& t, int row, const ReceiveRow& v) {
-  const std::string* values[] = {&v.dp,  &v.pgn, &v.sa,         &v.multi, &v.start,
+  const std::string* values[] = {&v.dp,    &v.pgn, &v.sa,         &v.multi, &v.start,
                                  &v.bytes, &v.del, &v.on_request, &v.time,  &v.mnemonic};
   for (int c = 0; c < static_cast<int>(ReceiveColumn::kCount); ++c) t.cells.set_cell(row, c, *values[c]);
 }
@@ -55,7 +55,8 @@ TEST(ReceiveFrames, MissingOptionalAttributesTakeTheirDefaults) {
   Result<ReceiveFrames> table = load_receive_frames(dir / "RCobDef.xml", kWith);
   ASSERT_TRUE(table.ok()) << table.error().message;
   const std::vector<std::string> expected = {"0", "61444", "0", "", "", "", "N", "N", "1000", "EEC1"};
-  for (int c = 0; c < static_cast<int>(ReceiveColumn::kCount); ++c) EXPECT_EQ(table->cells.cell(0, c), expected[c]) << c;
+  for (int c = 0; c < static_cast<int>(ReceiveColumn::kCount); ++c)
+    EXPECT_EQ(table->cells.cell(0, c), expected[c]) << c;
   EXPECT_EQ(receive_frames_text(*table),
             "<COBID><row DP=\"0\" PGN=\"61444\" ID_DEV=\"0\" MultiFrame=\"\" StartByte=\"\" NByte=\"\" Delete=\"N\" "
             "OnRequest=\"N\" OnReq_Time=\"1000\" Mnemonic=\"EEC1\"/></COBID><!--SW_VERSION = 2.001-->");
@@ -98,7 +99,8 @@ TEST(ReceiveFrames, VariantFromParGenHidesSixColumns) {
   Result<ReceiveFrames> table = open_receive_frames(dir / "ParGen.xml", dir / "RCobDef.xml");
   ASSERT_TRUE(table.ok());
   std::vector<bool> shown;
-  for (int c = 0; c < static_cast<int>(ReceiveColumn::kCount); ++c) shown.push_back(table->cells.column_shown(c, table->port));
+  for (int c = 0; c < static_cast<int>(ReceiveColumn::kCount); ++c)
+    shown.push_back(table->cells.column_shown(c, table->port));
   EXPECT_EQ(shown, (std::vector<bool>{false, true, true, false, false, false, true, false, false, true}));
   table->port = kWith;
   for (int c = 0; c < static_cast<int>(ReceiveColumn::kCount); ++c) EXPECT_TRUE(table->cells.column_shown(c, kWith));
@@ -106,8 +108,7 @@ TEST(ReceiveFrames, VariantFromParGenHidesSixColumns) {
 
 TEST(ReceiveFrames, ChildrenBeyondTheHundredthAreIgnored) {
   TempDir dir;
-  write_text(dir / "RCobDef.xml",
-             rows_file(120, "<row DP=\"0\" PGN=\"1\" ID_DEV=\"2\" Delete=\"N\" Mnemonic=\"m\"/>") );
+  write_text(dir / "RCobDef.xml", rows_file(120, "<row DP=\"0\" PGN=\"1\" ID_DEV=\"2\" Delete=\"N\" Mnemonic=\"m\"/>"));
   Result<ReceiveFrames> table = load_receive_frames(dir / "RCobDef.xml", kWithout);
   ASSERT_TRUE(table.ok());
   EXPECT_EQ(table->cells.content_rows(static_cast<int>(ReceiveColumn::kPgn)), 100);
@@ -126,43 +127,164 @@ TEST(ReceiveFrames, ValidationGivesTheFirstFailingCheckOfItsRow) {
     std::optional<RowFailure> expected;
   };
   const ReceiveRow good{"0", "61444", "0", "N", "", "", "N", "N", "1000", "m"};
-  auto with = [&](auto change) { ReceiveRow r = good; change(r); return r; };
+  auto with = [&](auto change) {
+    ReceiveRow r = good;
+    change(r);
+    return r;
+  };
   auto fail = [](int row, int message) { return RowFailure{row, 539, message, std::nullopt}; };
   const std::vector<Case> cases = {
       {"good row", kWith, {good}, std::nullopt},
       {"no data page with port", kWith, {good, with([](auto& r) { r.dp = " "; })}, fail(2, 540)},
-      {"no data page without port", kWithout, {with([](auto& r) { r.dp = ""; r.on_request = ""; r.time = ""; r.multi = ""; })}, std::nullopt},
+      {"no data page without port",
+       kWithout,
+       {with([](auto& r) {
+         r.dp = "";
+         r.on_request = "";
+         r.time = "";
+         r.multi = "";
+       })},
+       std::nullopt},
       {"pgn 65536", kWith, {with([](auto& r) { r.pgn = "65536"; })}, fail(1, 541)},
       {"pgn 0xFFFF", kWith, {with([](auto& r) { r.pgn = "0xFFFF"; })}, std::nullopt},
       {"pgn with trailing blank", kWith, {with([](auto& r) { r.pgn = "12 "; })}, fail(1, 541)},
       {"address 256", kWith, {with([](auto& r) { r.sa = "256"; })}, fail(1, 542)},
       {"address empty", kWith, {with([](auto& r) { r.sa = ""; })}, fail(1, 542)},
-      {"tp 0 + 1785", kWith, {with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "1785"; })}, std::nullopt},
-      {"tp 1 + 1785", kWith, {with([](auto& r) { r.multi = "Y"; r.start = "1"; r.bytes = "1785"; })}, fail(1, 544)},
-      {"tp 0 bytes", kWith, {with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "0"; })}, fail(1, 544)},
-      {"tp start 1786", kWith, {with([](auto& r) { r.multi = "Y"; r.start = "1786"; r.bytes = "1"; })}, fail(1, 543)},
-      {"tp start empty", kWith, {with([](auto& r) { r.multi = "Y"; r.start = ""; r.bytes = "1"; })}, fail(1, 543)},
-      {"tp lower-case y is off", kWith, {with([](auto& r) { r.multi = "y"; r.start = "x"; r.bytes = "x"; })}, std::nullopt},
-      {"tp hidden is off", kWithout, {with([](auto& r) { r.multi = "Y"; r.start = "x"; r.bytes = "x"; })}, std::nullopt},
-      {"1000 + 1001 bytes", kWith,
-       {with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "1000"; }),
-        with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "1001"; })},
+      {"tp 0 + 1785",
+       kWith,
+       {with([](auto& r) {
+         r.multi = "Y";
+         r.start = "0";
+         r.bytes = "1785";
+       })},
+       std::nullopt},
+      {"tp 1 + 1785",
+       kWith,
+       {with([](auto& r) {
+         r.multi = "Y";
+         r.start = "1";
+         r.bytes = "1785";
+       })},
+       fail(1, 544)},
+      {"tp 0 bytes",
+       kWith,
+       {with([](auto& r) {
+         r.multi = "Y";
+         r.start = "0";
+         r.bytes = "0";
+       })},
+       fail(1, 544)},
+      {"tp start 1786",
+       kWith,
+       {with([](auto& r) {
+         r.multi = "Y";
+         r.start = "1786";
+         r.bytes = "1";
+       })},
+       fail(1, 543)},
+      {"tp start empty",
+       kWith,
+       {with([](auto& r) {
+         r.multi = "Y";
+         r.start = "";
+         r.bytes = "1";
+       })},
+       fail(1, 543)},
+      {"tp lower-case y is off",
+       kWith,
+       {with([](auto& r) {
+         r.multi = "y";
+         r.start = "x";
+         r.bytes = "x";
+       })},
+       std::nullopt},
+      {"tp hidden is off",
+       kWithout,
+       {with([](auto& r) {
+         r.multi = "Y";
+         r.start = "x";
+         r.bytes = "x";
+       })},
+       std::nullopt},
+      {"1000 + 1001 bytes",
+       kWith,
+       {with([](auto& r) {
+          r.multi = "Y";
+          r.start = "0";
+          r.bytes = "1000";
+        }),
+        with([](auto& r) {
+          r.multi = "Y";
+          r.start = "0";
+          r.bytes = "1001";
+        })},
        fail(2, 545)},
-      {"1000 + 992 + 8 bytes", kWith,
-       {with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "1000"; }),
-        with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "992"; }), good},
+      {"1000 + 992 + 8 bytes",
+       kWith,
+       {with([](auto& r) {
+          r.multi = "Y";
+          r.start = "0";
+          r.bytes = "1000";
+        }),
+        with([](auto& r) {
+          r.multi = "Y";
+          r.start = "0";
+          r.bytes = "992";
+        }),
+        good},
        std::nullopt},
-      {"hidden tp counts 8 bytes", kWithout,
-       {with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "1785"; }),
-        with([](auto& r) { r.multi = "Y"; r.start = "0"; r.bytes = "1785"; })},
+      {"hidden tp counts 8 bytes",
+       kWithout,
+       {with([](auto& r) {
+          r.multi = "Y";
+          r.start = "0";
+          r.bytes = "1785";
+        }),
+        with([](auto& r) {
+          r.multi = "Y";
+          r.start = "0";
+          r.bytes = "1785";
+        })},
        std::nullopt},
-      {"on request time 1", kWith, {with([](auto& r) { r.on_request = "Y"; r.time = "1"; })}, fail(1, 546)},
-      {"on request time 2", kWith, {with([](auto& r) { r.on_request = "Y"; r.time = "2"; })}, std::nullopt},
-      {"on request time 10000001", kWith, {with([](auto& r) { r.on_request = "Y"; r.time = "10000001"; })}, fail(1, 546)},
-      {"off request bad time", kWith, {with([](auto& r) { r.on_request = "N"; r.time = "abc"; })}, std::nullopt},
-      {"hidden request bad time", kWithout, {with([](auto& r) { r.on_request = "Y"; r.time = "1"; })}, std::nullopt},
-      {"rows after empty pgn not checked", kWith,
-       {good, with([](auto& r) { r.pgn = "  "; }), with([](auto& r) { r.sa = "999"; })}, std::nullopt},
+      {"on request time 1",
+       kWith,
+       {with([](auto& r) {
+         r.on_request = "Y";
+         r.time = "1";
+       })},
+       fail(1, 546)},
+      {"on request time 2",
+       kWith,
+       {with([](auto& r) {
+         r.on_request = "Y";
+         r.time = "2";
+       })},
+       std::nullopt},
+      {"on request time 10000001",
+       kWith,
+       {with([](auto& r) {
+         r.on_request = "Y";
+         r.time = "10000001";
+       })},
+       fail(1, 546)},
+      {"off request bad time",
+       kWith,
+       {with([](auto& r) {
+         r.on_request = "N";
+         r.time = "abc";
+       })},
+       std::nullopt},
+      {"hidden request bad time",
+       kWithout,
+       {with([](auto& r) {
+         r.on_request = "Y";
+         r.time = "1";
+       })},
+       std::nullopt},
+      {"rows after empty pgn not checked",
+       kWith,
+       {good, with([](auto& r) { r.pgn = "  "; }), with([](auto& r) { r.sa = "999"; })},
+       std::nullopt},
   };
   for (const Case& c : cases) {
     ReceiveFrames table;
@@ -270,12 +392,22 @@ TEST(FrameRows, ChangedComparesTheCellsWithThoseOpened) {
   const Case cases[] = {
       {"nothing", [](CellTable&) {}, false},
       {"same text again", [](CellTable& t) { t.set_cell(0, 1, "61444"); }, false},
-      {"typed and typed back", [](CellTable& t) { t.set_cell(0, 1, "1"); t.set_cell(0, 1, "61444"); }, false},
+      {"typed and typed back",
+       [](CellTable& t) {
+         t.set_cell(0, 1, "1");
+         t.set_cell(0, 1, "61444");
+       },
+       false},
       {"a blank added", [](CellTable& t) { t.set_cell(0, 1, "61444 "); }, true},
       {"hidden cell", [](CellTable& t) { t.set_cell(1, 4, "3"); }, true},
       {"empty row inserted below the content", [](CellTable& t) { t.insert_row(5); }, false},
       {"row inserted in the content", [](CellTable& t) { t.insert_row(0); }, true},
-      {"row inserted then deleted", [](CellTable& t) { t.insert_row(0); t.delete_row(0); }, false},
+      {"row inserted then deleted",
+       [](CellTable& t) {
+         t.insert_row(0);
+         t.delete_row(0);
+       },
+       false},
       {"row deleted", [](CellTable& t) { t.delete_row(1); }, true},
   };
   TempDir dir;
@@ -359,7 +491,11 @@ TEST(TransmitFrames, ValidationRunsEveryCheckWhateverIsShown) {
     std::optional<RowFailure> expected;
   };
   const TransmitRow good{"6", "0", "65262", "0", "8", "N", "N", "N", "1000", "m"};
-  auto with = [&](auto change) { TransmitRow r = good; change(r); return r; };
+  auto with = [&](auto change) {
+    TransmitRow r = good;
+    change(r);
+    return r;
+  };
   auto fail = [](int row, int message) { return RowFailure{row, 564, message, std::nullopt}; };
   const std::vector<Case> cases = {
       {"good", kWith, {good}, std::nullopt},
@@ -370,12 +506,44 @@ TEST(TransmitFrames, ValidationRunsEveryCheckWhateverIsShown) {
       {"pgn 131071", kWith, {with([](auto& r) { r.pgn = "131071"; })}, std::nullopt},
       {"pgn 131072", kWith, {with([](auto& r) { r.pgn = "131072"; })}, fail(1, 567)},
       {"address x", kWith, {with([](auto& r) { r.sa = "x"; })}, fail(1, 568)},
-      {"timer 0", kWith, {with([](auto& r) { r.on_timer = "Y"; r.time = "0"; })}, fail(1, 569)},
-      {"timer 1", kWith, {with([](auto& r) { r.on_timer = "Y"; r.time = "1"; })}, std::nullopt},
-      {"timer 10000001", kWith, {with([](auto& r) { r.on_timer = "Y"; r.time = "10000001"; })}, fail(1, 569)},
-      {"timer off empty time", kWith, {with([](auto& r) { r.on_timer = "N"; r.time = ""; })}, std::nullopt},
-      {"hidden timer 0", kWithout, {with([](auto& r) { r.on_timer = "Y"; r.time = "0"; })}, fail(1, 569)},
-      {"rows after empty priority", kWith, {good, with([](auto& r) { r.priority = ""; }), with([](auto& r) { r.pgn = "-5"; })},
+      {"timer 0",
+       kWith,
+       {with([](auto& r) {
+         r.on_timer = "Y";
+         r.time = "0";
+       })},
+       fail(1, 569)},
+      {"timer 1",
+       kWith,
+       {with([](auto& r) {
+         r.on_timer = "Y";
+         r.time = "1";
+       })},
+       std::nullopt},
+      {"timer 10000001",
+       kWith,
+       {with([](auto& r) {
+         r.on_timer = "Y";
+         r.time = "10000001";
+       })},
+       fail(1, 569)},
+      {"timer off empty time",
+       kWith,
+       {with([](auto& r) {
+         r.on_timer = "N";
+         r.time = "";
+       })},
+       std::nullopt},
+      {"hidden timer 0",
+       kWithout,
+       {with([](auto& r) {
+         r.on_timer = "Y";
+         r.time = "0";
+       })},
+       fail(1, 569)},
+      {"rows after empty priority",
+       kWith,
+       {good, with([](auto& r) { r.priority = ""; }), with([](auto& r) { r.pgn = "-5"; })},
        std::nullopt},
   };
   for (const Case& c : cases) {
@@ -390,7 +558,8 @@ TEST(TransmitFrames, ValidationRunsEveryCheckWhateverIsShown) {
 
 TEST(TransmitFrames, HundredTwentyRowsShowAndSaveHundred) {
   TempDir dir;
-  write_text(dir / "TCobDef.xml", rows_file(120, "<row Priority=\"6\" DP=\"0\" PGN=\"1\" ID_DEV=\"2\" Mnemonic=\"m\"/>"));
+  write_text(dir / "TCobDef.xml",
+             rows_file(120, "<row Priority=\"6\" DP=\"0\" PGN=\"1\" ID_DEV=\"2\" Mnemonic=\"m\"/>"));
   Result<TransmitFrames> table = open_transmit_frames(dir / "ParGen.xml", dir / "TCobDef.xml");
   ASSERT_TRUE(table.ok());
   EXPECT_EQ(table->cells.content_rows(0), 100);

@@ -18,10 +18,10 @@ TEST(ConvVersion, ReadsDigitDotThreeDigits) {
     const char* text;
     int expected;
   } cases[] = {
-      {"2.001", 2001},      {"VER. 2.002", 2002}, {"VER.   1.999  ", 1999}, {"ver. 0.000", 0},
-      {"2.005", 2005},      {"VER. 10.001", -1},  {"VER. 2.0", -1},        {"", -1},
-      {"VER.", -1},         {"VER. 2x001", 2001}, {"VER. a.bcd", -1},      {"VER. $.abc", -1},
-      {"VER. 2.00a", -1},   {"A B 2.001", -1},    {"VER. 2.0015", 2001},
+      {"2.001", 2001},    {"VER. 2.002", 2002}, {"VER.   1.999  ", 1999}, {"ver. 0.000", 0},
+      {"2.005", 2005},    {"VER. 10.001", -1},  {"VER. 2.0", -1},         {"", -1},
+      {"VER.", -1},       {"VER. 2x001", 2001}, {"VER. a.bcd", -1},       {"VER. $.abc", -1},
+      {"VER. 2.00a", -1}, {"A B 2.001", -1},    {"VER. 2.0015", 2001},
   };
   for (const auto& c : cases) EXPECT_EQ(conv_version(c.text), c.expected) << '"' << c.text << '"';
 }
@@ -31,17 +31,23 @@ TEST(AnswerIsNewer, ComparesWithTheRunningVersion) {
     const char* answer;
     bool newer;
   } cases[] = {
-      {"VER. 2.002", true},       {"VER. 2.001", false},   {"VER. 1.999", false},
-      {"VER. 0.000", false},      {"  ver. 0.000 \r\n", false}, {"", false},
-      {" \r\n", false},           {"VER. 10.001", false},  {"2.005", true},
-      {"\r\nVER. 3.000\r\n", true}, {"ver. 2.100", true},  {"VER. garbage", false},
+      {"VER. 2.002", true},
+      {"VER. 2.001", false},
+      {"VER. 1.999", false},
+      {"VER. 0.000", false},
+      {"  ver. 0.000 \r\n", false},
+      {"", false},
+      {" \r\n", false},
+      {"VER. 10.001", false},
+      {"2.005", true},
+      {"\r\nVER. 3.000\r\n", true},
+      {"ver. 2.100", true},
+      {"VER. garbage", false},
   };
   for (const auto& c : cases) EXPECT_EQ(answer_is_newer(c.answer, kVersion), c.newer) << '"' << c.answer << '"';
 }
 
-TEST(AnswerIsNewer, AnInvalidRunningVersionNeverReportsNewer) {
-  EXPECT_FALSE(answer_is_newer("VER. 9.999", "10.001"));
-}
+TEST(AnswerIsNewer, AnInvalidRunningVersionNeverReportsNewer) { EXPECT_FALSE(answer_is_newer("VER. 9.999", "10.001")); }
 
 TEST(VersionRequest, AsksForTheProductOnTheGivenServer) {
   EXPECT_EQ(version_request_url("http://127.0.0.1:8080"),
@@ -87,9 +93,7 @@ TEST(CheckVersion, SendsTheFixedRequest) {
   EXPECT_EQ(request.find("Cookie"), std::string::npos) << request;
 }
 
-TEST(CheckVersion, RefusedConnectionIsNoNewerVersion) {
-  EXPECT_FALSE(check_version(LocalHttpServer::refused_url()));
-}
+TEST(CheckVersion, RefusedConnectionIsNoNewerVersion) { EXPECT_FALSE(check_version(LocalHttpServer::refused_url())); }
 
 TEST(CheckVersion, AServerThatNeverAnswersTimesOutAsNoNewerVersion) {
   LocalHttpServer server("", LocalHttpServer::Mode::NeverAnswer);
@@ -130,9 +134,7 @@ TEST(AskVersion, AMissingHttpLibraryIsItsOwnAnswer) {
 // The test machine has libcurl; without it every version check above would fail.
 TEST(AskVersion, TheHttpLibraryOpensHere) { EXPECT_TRUE(http_library_opens()); }
 
-TEST(CheckVersion, OnlyWebSchemesAreAsked) {
-  EXPECT_FALSE(http_get("file:///etc/hostname").has_value());
-}
+TEST(CheckVersion, OnlyWebSchemesAreAsked) { EXPECT_FALSE(http_get("file:///etc/hostname").has_value()); }
 
 }  // namespace
 }  // namespace brenvale

@@ -117,8 +117,8 @@ TEST_F(AtomicFile, ASetIsReplacedWholeOrNotAtAll) {
 TEST_F(AtomicFile, LongestNamesWork) {
   std::string umlauts;
   while (umlauts.size() + 2 <= 250) umlauts += "\xC3\xA4";  // a 2-byte character, so a cut could split one
-  for (const std::string& name : {std::string(255, 'n'), std::string(240, 'e') + ".eds", "New_" + std::string(251, 'm'),
-                                  umlauts + "x"}) {
+  for (const std::string& name :
+       {std::string(255, 'n'), std::string(240, 'e') + ".eds", "New_" + std::string(251, 'm'), umlauts + "x"}) {
     SCOPED_TRACE(name.size());
     ASSERT_TRUE(write_file_atomic(dir_ / name, "old").ok());
     const Status status = write_file_atomic(dir_ / name, "new");
@@ -133,7 +133,8 @@ TEST_F(AtomicFile, LongestNamesWork) {
 // write of the same target removes it, but never the file of a writer that is still at work,
 // nor anything that is not a temporary file of that target.
 TEST_F(AtomicFile, TheNextWriteRemovesLeftoversOfKilledWrites) {
-  const std::vector<std::string> kept = {".a.xml.tmp-live01", ".a.xml.tmp-toolong", ".b.xml.tmp-dead01", "a.xml.tmp-dead01"};
+  const std::vector<std::string> kept = {".a.xml.tmp-live01", ".a.xml.tmp-toolong", ".b.xml.tmp-dead01",
+                                         "a.xml.tmp-dead01"};
   for (const std::string& name : kept) write_text(dir_ / name, "kept");
   write_text(dir_ / ".a.xml.tmp-dead01", "left by a killed write");
   write_text(dir_ / ".a.xml.tmp-dead02", "left by another");
@@ -186,7 +187,8 @@ class FolderSet : public AtomicFile {
   }
   fs::path bin() const { return dir_ / "bin"; }
   Status replace() {
-    const FileWrite set[] = {{bin() / "bank1.bin", "new 1"}, {bin() / "bank2.bin", "new 2"}, {bin() / "bank.bin", "new image"}};
+    const FileWrite set[] = {
+        {bin() / "bank1.bin", "new 1"}, {bin() / "bank2.bin", "new 2"}, {bin() / "bank.bin", "new image"}};
     return replace_files_in_folder(bin(), set);
   }
   void expect_new_set_and_the_rest_kept() {
@@ -198,7 +200,8 @@ class FolderSet : public AtomicFile {
     EXPECT_EQ(fs::read_symlink(bin() / "latest"), "bank.bin");
     EXPECT_EQ(fs::status(bin() / "sub").permissions() & fs::perms::all, fs::perms(0555));
     EXPECT_EQ(fs::status(bin()).permissions() & fs::perms::all, fs::perms(0750));
-    EXPECT_EQ(names_in(bin()), (std::vector<std::string>{"bank.bin", "bank1.bin", "bank2.bin", "latest", "notes.txt", "sub"}));
+    EXPECT_EQ(names_in(bin()),
+              (std::vector<std::string>{"bank.bin", "bank1.bin", "bank2.bin", "latest", "notes.txt", "sub"}));
     EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"bin"});
   }
 };

@@ -40,8 +40,7 @@ TEST(InputFile, RefusesWhatIsNoFileOrTooLarge) {
       {"link to a device without end", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); },
        InputFailure::kNotAFile, "a device, not a file"},
       {"one byte over the bound", [](const fs::path& p) { sparse_file(p, kMaxTableFileBytes + 1); },
-       InputFailure::kTooLarge,
-       "it holds 16777217 bytes, more than the 16777216 bytes such a file may hold"},
+       InputFailure::kTooLarge, "it holds 16777217 bytes, more than the 16777216 bytes such a file may hold"},
       {"a file that reads longer than its size", [](const fs::path& p) { fs::create_symlink("/proc/self/status", p); },
        InputFailure::kCannotRead, "the file grew while it was read"},
   };

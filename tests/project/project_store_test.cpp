@@ -71,7 +71,8 @@ TEST(Configurations, NamesThatLeaveProjectsAreRefused) {
   create_app_folders(folders);
   ActiveConfiguration active(folders);
   active.activate("Before");
-  for (const std::string& name : std::vector<std::string>{".", "..", "../escape", "a/b", "a\\b", "/abs", std::string("a\0b", 3)}) {
+  for (const std::string& name :
+       std::vector<std::string>{".", "..", "../escape", "a/b", "a\\b", "/abs", std::string("a\0b", 3)}) {
     EXPECT_EQ(create_configuration(active, name), CreateResult::kCreateFailed) << name;
   }
   EXPECT_EQ(active.name(), "Before");

@@ -37,17 +37,18 @@ std::string describe(const std::vector<FrameMap>& frames) {
 }
 
 Row receive_frame(const std::string& pgn, const std::string& multi = "N", const std::string& bytes = "") {
-  return {{"DP", "0"}, {"PGN", pgn}, {"ID_DEV", "0"}, {"MultiFrame", multi}, {"StartByte", "0"}, {"NByte", bytes},
-          {"Delete", "N"}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", "F" + pgn}};
+  return {{"DP", "0"},      {"PGN", pgn},    {"ID_DEV", "0"},    {"MultiFrame", multi},  {"StartByte", "0"},
+          {"NByte", bytes}, {"Delete", "N"}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", "F" + pgn}};
 }
 Row pdo(const std::string& cob_id, const std::string& dimension, const std::string& offset, const std::string& frame) {
-  return {{"COB-ID", cob_id}, {"Dimension", dimension}, {"Offset", offset}, {"Frame_J1939", frame},
-          {"DataChange", "Y"}, {"OnCAN", "N"}, {"OnTimer", "N"}, {"SendTimer", "100"}, {"Mnemonic", "m"}};
+  return {{"COB-ID", cob_id},     {"Dimension", dimension}, {"Offset", offset},
+          {"Frame_J1939", frame}, {"DataChange", "Y"},      {"OnCAN", "N"},
+          {"OnTimer", "N"},       {"SendTimer", "100"},     {"Mnemonic", "m"}};
 }
 Row sdo(const std::string& frame, const std::string& index, const std::string& size_code, const std::string& b1,
         const std::string& b2 = "0", const std::string& b3 = "0", const std::string& b4 = "0") {
   return {{"NrPdo", frame}, {"Index", index}, {"SubIndex", "1"}, {"Dimension", size_code},
-          {"B1", b1}, {"B2", b2}, {"B3", b3}, {"B4", b4}};
+          {"B1", b1},       {"B2", b2},       {"B3", b3},        {"B4", b4}};
 }
 
 struct ReceiveCase {

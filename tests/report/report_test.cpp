@@ -45,7 +45,8 @@ print('print-pages', 'yes' if 'section.table { page-break-before: always; break-
 
 std::vector<std::string> read_record(const TempDir& dir, const fs::path& html) {
   testing::write_text(dir / "reader.py", kReader);
-  const testing::CommandResult run = testing::run_command("python3 " + (dir / "reader.py").string() + " " + html.string() + " 2>&1");
+  const testing::CommandResult run =
+      testing::run_command("python3 " + (dir / "reader.py").string() + " " + html.string() + " 2>&1");
   EXPECT_EQ(run.exit_code, 0) << run.out;
   std::vector<std::string> lines;
   std::size_t start = 0;
@@ -93,10 +94,9 @@ TEST(ConfigurationRecord, FiguresMatchTheirSources) {
   EXPECT_EQ(files, 7u);
   EXPECT_FALSE(has_prefix(lines, "hash bin/.gitkeep"));
   // The EDS as the eds command writes it at the same instant.
-  const testing::CliResult eds =
-      testing::run_cli("eds -q " + project.string() + " " + (dir / "now.eds").string() +
-                           " && sha256sum " + (dir / "now.eds").string(),
-                       "TZ=UTC SOURCE_DATE_EPOCH=1765584000");
+  const testing::CliResult eds = testing::run_cli(
+      "eds -q " + project.string() + " " + (dir / "now.eds").string() + " && sha256sum " + (dir / "now.eds").string(),
+      "TZ=UTC SOURCE_DATE_EPOCH=1765584000");
   EXPECT_TRUE(has(lines, "hash EDS generated now " + eds.out.substr(0, 64))) << eds.out;
 
   EXPECT_TRUE(has(lines, "date 2025-12-13 00:00"));
@@ -104,10 +104,10 @@ TEST(ConfigurationRecord, FiguresMatchTheirSources) {
   EXPECT_TRUE(has(lines, "print-pages yes"));
   // Every PDO and object of the example on its bytes; the write object and the RPDO that share
   // byte 1 of frame 65280 stand out.
-  for (const char* user : {"TPDO 0x181", "TPDO 0x281", "TPDO 0x381", "TPDO 0x481", "TPDO 0x191", "RPDO 0x201",
-                           "RPDO 0x301", "RPDO 0x401", "SDO read 0x2000/1", "SDO read 0x2000/2", "SDO read 0x2001/1",
-                           "SDO read 0x2002/1", "SDO read 0x2003/1", "SDO read 0x2004/1", "SDO write 0x3000/1",
-                           "SDO write 0x3001/0", "SDO write 0x3002/0"}) {
+  for (const char* user :
+       {"TPDO 0x181", "TPDO 0x281", "TPDO 0x381", "TPDO 0x481", "TPDO 0x191", "RPDO 0x201", "RPDO 0x301", "RPDO 0x401",
+        "SDO read 0x2000/1", "SDO read 0x2000/2", "SDO read 0x2001/1", "SDO read 0x2002/1", "SDO read 0x2003/1",
+        "SDO read 0x2004/1", "SDO write 0x3000/1", "SDO write 0x3001/0", "SDO write 0x3002/0"}) {
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
       return l.rfind("svg ", 0) == 0 && l.find(user) != std::string::npos;
     })) << user;
@@ -160,11 +160,17 @@ TEST(ConfigurationRecord, StaleAndMissingOutputSaySo) {
   const Edit with_port_off{"With Ethernet Port", "Without Ethernet Port"};
   const Edit faster_canopen{"<Baud_CANopen>5<", "<Baud_CANopen>6<"};
   const std::vector<Case> cases = {
-      {"edited after the compile", true, {}, {faster_canopen},
+      {"edited after the compile",
+       true,
+       {},
+       {faster_canopen},
        {"banner stale", "problem settings: CANopen bit rate 250 -> 500 kbit/s"}},
       {"never compiled", false, {}, {}, {"banner unknown", "detail bank.bin is not in "}},
       {"without port, compiled", true, {with_port_off}, {}, {"banner current"}},
-      {"without port, edited after the compile", true, {with_port_off}, {faster_canopen},
+      {"without port, edited after the compile",
+       true,
+       {with_port_off},
+       {faster_canopen},
        {"banner stale", "problem the settings differ"}},
   };
   const auto edit = [](const fs::path& file, const std::vector<Edit>& edits) {
@@ -211,9 +217,9 @@ TEST(ConfigurationRecord, XmlTextEscapesWhatXmlCannotHold) {
       {"\x7F", "\x7F"},
       {"\xC3\xA9t\xC3\xA9", "\xC3\xA9t\xC3\xA9"},
       {"\xFF\xC3", "\xEF\xBF\xBD\xEF\xBF\xBD"},
-      {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},          // overlong NUL
+      {"\xC0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong NUL
       {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // a surrogate
-      {"\xEF\xBF\xBF", "\xEF\xBF\xBD"},                  // U+FFFF
+      {"\xEF\xBF\xBF", "\xEF\xBF\xBD"},                          // U+FFFF
       {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80"},
   };
   for (const auto& [input, expected] : cases) EXPECT_EQ(xml_text(input), expected) << input;

@@ -69,7 +69,8 @@ std::vector<CliRun> cli_runs() {
       {"compile",
        [](const fs::path& f) {
          testing::copy_tree(fs::path(BRENVALE_FIXTURES) / "../../examples/Truck_Demo", f / "project");
-         for (const char* out : {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c", "bank.bin"}) {
+         for (const char* out :
+              {"bank1.bin", "bank2.bin", "bank3.bin", "bank4.bin", "bank5.bin", "bankg.c", "bank.bin"}) {
            write_text(f / "project" / "bin" / out, std::string("old ") + out);
          }
          write_text(f / "project" / "bin" / "notes.txt", "the user's own notes");
@@ -254,8 +255,8 @@ std::string usable_strace() {
 }
 
 // The system calls after which what is on the disk changes; a kill is aimed at each call of each.
-const std::vector<std::string> kStepCalls = {"write", "fsync", "fchmod", "linkat", "rename", "renameat", "renameat2",
-                                             "unlinkat", "mkdirat", "symlinkat"};
+const std::vector<std::string> kStepCalls = {"write",    "fsync",     "fchmod",   "linkat",  "rename",
+                                             "renameat", "renameat2", "unlinkat", "mkdirat", "symlinkat"};
 
 // Kills the command at the n-th call of each step call (strace stops it there with SIGKILL), for
 // every n the command reaches: every moment at which the files on the disk change.
@@ -298,8 +299,9 @@ TEST_P(CliFailure, KilledAtEachStepLeavesOldOrNewFiles) {
       SCOPED_TRACE("killed at " + call + " number " + std::to_string(n) + " of " + std::to_string(count));
       TempDir dir;
       run.prepare(dir.path());
-      std::vector<std::string> args = {strace, "-qq", "-o", "/dev/null", "-e", "trace=" + call,
-                                       "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)};
+      std::vector<std::string> args = {
+          strace, "-qq",           "-o", "/dev/null",
+          "-e",   "trace=" + call, "-e", "inject=" + call + ":signal=KILL:when=" + std::to_string(n)};
       for (const std::string& a : run.args(dir.path())) args.push_back(a);
       run_child({args, env});
       expect_old_or_new_then_clean(dir.path(), old_tree, complete);
@@ -318,8 +320,8 @@ TEST_P(CliFailure, FlushesEachOutputBeforeItsRenameAndTheFolderAfter) {
   const CliRun& run = GetParam();
   TempDir dir;
   run.prepare(dir.path());
-  std::vector<std::string> args = {strace, "-y", "-qq", "-o", (dir / "calls.log").string(),
-                                   "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
+  std::vector<std::string> args = {
+      strace, "-y", "-qq", "-o", (dir / "calls.log").string(), "-e", "trace=fsync,fdatasync,rename,renameat,renameat2"};
   for (const std::string& a : run.args(dir.path())) args.push_back(a);
   std::vector<std::string> env = kFixedClock;
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
@@ -355,9 +357,10 @@ TEST_P(CliFailure, FlushesEachOutputBeforeItsRenameAndTheFolderAfter) {
   ASSERT_LT(rename_at, calls.size()) << "no rename puts the outputs in place";
   for (const std::string& out : run.outputs) {
     const std::string name = fs::path(out).filename().string();
-    const bool flushed = std::any_of(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(rename_at), [&](const Call& c) {
-      return c.name == "fsync" && (c.file.ends_with("/" + name) || c.file.find("/#") != std::string::npos);
-    });
+    const bool flushed =
+        std::any_of(calls.begin(), calls.begin() + static_cast<std::ptrdiff_t>(rename_at), [&](const Call& c) {
+          return c.name == "fsync" && (c.file.ends_with("/" + name) || c.file.find("/#") != std::string::npos);
+        });
     EXPECT_TRUE(flushed) << out << " is not flushed before its rename";
   }
   const std::string folder = calls[rename_at].file;

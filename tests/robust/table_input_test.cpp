@@ -28,7 +28,8 @@ TEST(TableInput, EveryCommandRefusesAPipeADeviceAndAnOversizedTable) {
   const StandIn stand_ins[] = {
       {"named pipe", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
       {"link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
-      {"oversized", [](const fs::path& p) {
+      {"oversized",
+       [](const fs::path& p) {
          testing::write_text(p, "<PDOJ1939>");
          fs::resize_file(p, kMaxTableFileBytes + 1);
        }},

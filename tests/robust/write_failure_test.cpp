@@ -91,43 +91,70 @@ struct Writer {
 
 const std::vector<Writer>& writers() {
   static const std::vector<Writer> list = {
-      {"application settings", "", {"Brenvale.xml"},
+      {"application settings",
+       "",
+       {"Brenvale.xml"},
        [](const fs::path& f) {
          AppSettings s;
          s.project_name = "Truck";
          s.enable_internet = true;
          return save_app_settings(f / "Brenvale.xml", s);
        }},
-      {"communication settings", "", {"ParGen.xml"},
+      {"communication settings",
+       "",
+       {"ParGen.xml"},
        [](const fs::path& f) { return save_settings(f / "ParGen.xml", SettingsRecord{}); }},
-      {"SDO client", "", {"SDOClient.xml"},
+      {"SDO client",
+       "",
+       {"SDOClient.xml"},
        [](const fs::path& f) { return save_sdo_client_table(f / "SDOClient.xml", default_sdo_client_table()); }},
-      {"node guarding", "", {"NodeGuard.xml", "NG_J1939_Frame.xml"},
+      {"node guarding",
+       "",
+       {"NodeGuard.xml", "NG_J1939_Frame.xml"},
        [](const fs::path& f) {
          return save_node_guard_table(f / "NodeGuard.xml", f / "NG_J1939_Frame.xml", guarded_pump());
        }},
-      {"data sheet", "eds/several", {"device.eds"},
-       [](const fs::path& f) { return write_eds(EdsTemplate::kWithPort, ConfigFiles{f}, f / "device.eds", fixed_clock); }},
-      {"receive frames", "", {"RCobDef.xml"},
+      {"data sheet",
+       "eds/several",
+       {"device.eds"},
+       [](const fs::path& f) {
+         return write_eds(EdsTemplate::kWithPort, ConfigFiles{f}, f / "device.eds", fixed_clock);
+       }},
+      {"receive frames",
+       "",
+       {"RCobDef.xml"},
        [](const fs::path& f) { return save_receive_frames(one_receive_frame(), f / "RCobDef.xml"); }},
-      {"transmit frames", "", {"TCobDef.xml"},
+      {"transmit frames",
+       "",
+       {"TCobDef.xml"},
        [](const fs::path& f) { return save_transmit_frames(one_transmit_frame(), f / "TCobDef.xml"); }},
-      {"transmit PDOs", "", {"TpdoJ1939.xml"},
+      {"transmit PDOs",
+       "",
+       {"TpdoJ1939.xml"},
        [](const fs::path& f) { return save_pdo_table(one_pdo(PdoVariant::kTransmit), f / "TpdoJ1939.xml"); }},
-      {"receive PDOs", "", {"pdoJ1939.xml"},
+      {"receive PDOs",
+       "",
+       {"pdoJ1939.xml"},
        [](const fs::path& f) { return save_pdo_table(one_pdo(PdoVariant::kReceive), f / "pdoJ1939.xml"); }},
-      {"SDO server read objects", "", {"RInfoCob.xml"},
+      {"SDO server read objects",
+       "",
+       {"RInfoCob.xml"},
        [](const fs::path& f) { return sdo_server_table(SdoVariant::kRead).save(f / "RInfoCob.xml"); }},
-      {"SDO server write objects", "", {"TInfoCob.xml"},
+      {"SDO server write objects",
+       "",
+       {"TInfoCob.xml"},
        [](const fs::path& f) { return sdo_server_table(SdoVariant::kWrite).save(f / "TInfoCob.xml"); }},
       {"compiled bank files", "../../examples/Truck_Demo", kBinFiles,
        [](const fs::path& f) {
          const Result<UpdatePath> done = compile_into(f);
          return done ? ok_status() : Status(done.error());
        }},
-      {"Ethernet updater parameters", "", {"Ethernet_Update.xml"},
+      {"Ethernet updater parameters",
+       "",
+       {"Ethernet_Update.xml"},
        [](const fs::path& f) {
-         EthernetUpdateRequest request{"127.0.0.1", UpdateOption::kFirmware, true, f / "MASTER", f / "PROJECTS" / "Truck"};
+         EthernetUpdateRequest request{"127.0.0.1", UpdateOption::kFirmware, true, f / "MASTER",
+                                       f / "PROJECTS" / "Truck"};
          return write_ethernet_update_file(f / "Ethernet_Update.xml", request);
        }},
   };
@@ -184,12 +211,12 @@ TEST_P(WriteFailure, WithoutAnOldFileNothingIsLeft) {
   EXPECT_EQ(file_tree(dir.path()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryOutput, WriteFailure, ::testing::ValuesIn(writers()),
-                         [](const auto& info) {
-                           std::string n = info.param.name;
-                           for (char& c : n) if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                           return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(EveryOutput, WriteFailure, ::testing::ValuesIn(writers()), [](const auto& info) {
+  std::string n = info.param.name;
+  for (char& c : n)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+});
 
 // The node list and its frames belong together: when the frames cannot be written, the node
 // list is not replaced either.

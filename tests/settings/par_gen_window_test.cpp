@@ -162,8 +162,7 @@ class ParGenWindowTest : public QObject {
     QVERIFY(!shown(w, "E_CANopen_SDO_Timeout"));
     QTest::mouseClick(find<QCheckBox>(w, "CB_CANopen_Enable_SDO_Client"), Qt::LeftButton, {}, QPoint(8, 12));
     QVERIFY(shown(w, "E_CANopen_SDO_Timeout"));
-    QCOMPARE(row_tops(w, "CP_CANopen_Body"),
-             (QList<int>{4, 32, 60, 88, 116, 144, 172, 200, 228, 256}));
+    QCOMPARE(row_tops(w, "CP_CANopen_Body"), (QList<int>{4, 32, 60, 88, 116, 144, 172, 200, 228, 256}));
     // The network-start delay and the gateway bytes show whatever their box says.
     QVERIFY(shown(w, "E_CANopen_NetOpe_Delay"));
   }
@@ -216,14 +215,20 @@ class ParGenWindowTest : public QObject {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message");
-    QTest::newRow("empty timeout") << "E_J1939_TimeOut" << ""
+    QTest::newRow("empty timeout") << "E_J1939_TimeOut"
+                                   << ""
                                    << "Error J1939!! TimeOut Data must between 0 and 255 seconds";
-    QTest::newRow("FECA 0 with filter off") << "E_J1939_Filter_FECA" << "0"
+    QTest::newRow("FECA 0 with filter off") << "E_J1939_Filter_FECA"
+                                            << "0"
                                             << "Error J1939!! Filter FECA Time must between 1 and 100000 milliseconds";
-    QTest::newRow("node ID 128") << "E_CANopen_IDDevice" << "128"
+    QTest::newRow("node ID 128") << "E_CANopen_IDDevice"
+                                 << "128"
                                  << "Error CANopen!! ID Device must be between 1 and 127";
-    QTest::newRow("IP byte 256") << "E_Ethernet_IP3" << "256" << "Error Ethernet!! IP Address 3 must between 0 and 255";
-    QTest::newRow("typed dot text") << "E_Ethernet_SM1" << "2.5"
+    QTest::newRow("IP byte 256") << "E_Ethernet_IP3"
+                                 << "256"
+                                 << "Error Ethernet!! IP Address 3 must between 0 and 255";
+    QTest::newRow("typed dot text") << "E_Ethernet_SM1"
+                                    << "2.5"
                                     << "Error Ethernet!! SubNet Mask 1 must between 0 and 255";
   }
   void failedCheckShowsItsMessageAndWritesNothing() {

@@ -153,11 +153,18 @@ TEST(SettingsFile, FlagIsOnOnlyForTheTextOne) {
     bool on;
   };
   const std::vector<Case> cases = {
-      {"Peer_to_Peer", "1", true},         {"Peer_to_Peer", "true", false},   {"Peer_to_Peer", " 1", false},
-      {"Peer_to_Peer", "01", false},       {"Peer_to_Peer", "", false},       {"Peer_to_Peer", std::nullopt, false},
-      {"Ethernet_EN_GAT", "1", true},      {"NodeGuard", "Y", false},
+      {"Peer_to_Peer", "1", true},
+      {"Peer_to_Peer", "true", false},
+      {"Peer_to_Peer", " 1", false},
+      {"Peer_to_Peer", "01", false},
+      {"Peer_to_Peer", "", false},
+      {"Peer_to_Peer", std::nullopt, false},
+      {"Ethernet_EN_GAT", "1", true},
+      {"NodeGuard", "Y", false},
       // The TPDO send method: "1" On Data Change, other texts On Timer, missing On Data Change.
-      {"Sent_TPDO", "1", true},            {"Sent_TPDO", "0", false},         {"Sent_TPDO", "abc", false},
+      {"Sent_TPDO", "1", true},
+      {"Sent_TPDO", "0", false},
+      {"Sent_TPDO", "abc", false},
       {"Sent_TPDO", std::nullopt, true},
   };
   for (const Case& c : cases) {
@@ -180,12 +187,11 @@ TEST(SettingsFile, IndexIsAListPositionOrNothing) {
     const char* saved;
   };
   const std::vector<Case> cases = {
-      {"BaudRateCAN", "0", 0, "0"},        {"BaudRateCAN", "8", 8, "8"},       {"BaudRateCAN", "abc", 5, "5"},
-      {"BaudRateCAN", "", 5, "5"},         {"BaudRateCAN", std::nullopt, 5, "5"},
-      {"BaudRateCAN", "12", -1, "-1"},     {"BaudRateCAN", "9", -1, "-1"},    {"BaudRateCAN", "-1", -1, "-1"},
-      {"BaudRateCAN", "$3", 3, "3"},       {"BaudRateCAN", "6 ", 5, "5"},
-      {"Baud_CANopen", "9", 9, "9"},       {"Baud_CANopen", "10", -1, "-1"},  {"Baud_CANopen", "x", 5, "5"},
-      {"Baud_CANopen", std::nullopt, 5, "5"},
+      {"BaudRateCAN", "0", 0, "0"},   {"BaudRateCAN", "8", 8, "8"},           {"BaudRateCAN", "abc", 5, "5"},
+      {"BaudRateCAN", "", 5, "5"},    {"BaudRateCAN", std::nullopt, 5, "5"},  {"BaudRateCAN", "12", -1, "-1"},
+      {"BaudRateCAN", "9", -1, "-1"}, {"BaudRateCAN", "-1", -1, "-1"},        {"BaudRateCAN", "$3", 3, "3"},
+      {"BaudRateCAN", "6 ", 5, "5"},  {"Baud_CANopen", "9", 9, "9"},          {"Baud_CANopen", "10", -1, "-1"},
+      {"Baud_CANopen", "x", 5, "5"},  {"Baud_CANopen", std::nullopt, 5, "5"},
   };
   for (const Case& c : cases) {
     const SettingsRecord record = load_text(default_file_with(c.element, c.text));
@@ -222,13 +228,14 @@ TEST(SettingsFile, ExtraElementsAreDroppedAndTheFirstOfTwinsCounts) {
   const std::string written = read_text(dir / "ParGen.xml");
   EXPECT_EQ(written.find("Vendor"), std::string::npos);
   EXPECT_EQ(written.find("<?xml"), std::string::npos);
-  EXPECT_EQ(written, with_element(default_file_with("Select_Device", "Device Without Ethernet Port"),
-                                  "TimeOut_Data", "20"));
+  EXPECT_EQ(written,
+            with_element(default_file_with("Select_Device", "Device Without Ethernet Port"), "TimeOut_Data", "20"));
 }
 
 TEST(SettingsFile, RootIsTheFirstNodeWhateverItsName) {
-  const SettingsRecord record = load_text("<Other><Select_Device>Device With Ethernet Port</Select_Device>"
-                                          "<Ethernet_IP4>9</Ethernet_IP4></Other><Par_Gen/>");
+  const SettingsRecord record = load_text(
+      "<Other><Select_Device>Device With Ethernet Port</Select_Device>"
+      "<Ethernet_IP4>9</Ethernet_IP4></Other><Par_Gen/>");
   EXPECT_TRUE(record.with_port());
   EXPECT_EQ(record.number(Setting::kEthernetIp4), "9");
 }

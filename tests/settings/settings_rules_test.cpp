@@ -20,9 +20,9 @@ SettingsRecord without_port() {
 }
 
 std::string shown_rows(const SettingsRecord& record) {
-  static const char* const kNames[] = {"Device", "J-Baud", "J-TimeOut", "J-P2P", "J-ID", "J-FECA", "C-ID",
-                                       "C-Baud", "C-SetOpe", "C-NetOpe", "C-TPDO", "C-TPDOTime", "C-NG",
-                                       "C-NGJ1939", "C-SDO", "C-SDOTime", "E-IP", "E-SM", "E-GAT"};
+  static const char* const kNames[] = {
+      "Device", "J-Baud",     "J-TimeOut", "J-P2P",     "J-ID",  "J-FECA",    "C-ID", "C-Baud", "C-SetOpe", "C-NetOpe",
+      "C-TPDO", "C-TPDOTime", "C-NG",      "C-NGJ1939", "C-SDO", "C-SDOTime", "E-IP", "E-SM",   "E-GAT"};
   static_assert(std::size(kNames) == static_cast<std::size_t>(R::kCount));
   std::string out;
   for (int i = 0; i < static_cast<int>(R::kCount); ++i) {
@@ -135,8 +135,8 @@ TEST(SettingsValidation, EachCheckWithItsConditionAndMessage) {
        [&] { return with(flagged(base, S::kSentTpdo, false), S::kSentTpdoTime, "0"); }, std::nullopt},
       {"NG time 0, NodeGuard on, J1939 off", [&] { return with(flagged(base, S::kNodeGuard), S::kBgSendEvery, "0"); },
        std::nullopt},
-      {"NG time 0, J1939 on, NodeGuard off",
-       [&] { return with(flagged(base, S::kSendNgJ1939), S::kBgSendEvery, "0"); }, std::nullopt},
+      {"NG time 0, J1939 on, NodeGuard off", [&] { return with(flagged(base, S::kSendNgJ1939), S::kBgSendEvery, "0"); },
+       std::nullopt},
       {"NG time 0, both on",
        [&] { return with(flagged(flagged(base, S::kNodeGuard), S::kSendNgJ1939), S::kBgSendEvery, "0"); },
        SettingsFailure{7, S::kBgSendEvery, 1183}},

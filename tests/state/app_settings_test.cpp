@@ -42,8 +42,9 @@ TEST(AppSettings, EachValueFallsBackOnItsOwn) {
 TEST(AppSettings, FlagsAreOnOnlyForExactlyOne) {
   TempDir dir;
   for (const char* text : {"true", " 1", "1 ", "01", ""}) {
-    write_text(dir / "Brenvale.xml", std::string("<Conf_Settings><lastinternet><enable_internet>") + text +
-                                         "</enable_internet><enable_update>1</enable_update></lastinternet></Conf_Settings>");
+    write_text(dir / "Brenvale.xml",
+               std::string("<Conf_Settings><lastinternet><enable_internet>") + text +
+                   "</enable_internet><enable_update>1</enable_update></lastinternet></Conf_Settings>");
     const AppSettings s = read_app_settings(dir / "Brenvale.xml");
     EXPECT_FALSE(s.enable_internet) << text;
     EXPECT_TRUE(s.enable_update) << text;
@@ -56,7 +57,9 @@ TEST(AppSettings, RoundTrip) {
   AppSettings s;
   s.project_name = "Truck & Bus";
   s.ip_address = "10.0.0.7";
-  s.language = "Fran\xC3\xA7" "ais";
+  s.language =
+      "Fran\xC3\xA7"
+      "ais";
   s.enable_internet = true;
   s.enable_update = true;
   ASSERT_TRUE(save_app_settings(dir / "Brenvale.xml", s).ok());

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include <arpa/inet.h>
-#include <cstdlib>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <cstdlib>
 
 namespace brenvale::testing {
 
@@ -121,8 +121,8 @@ class LocalHttpServer {
 
 // A plain 200 answer with `body` and a Content-Length.
 inline std::string ok_reply(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) +
-         "\r\n\r\n" + body;
+  return "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body;
 }
 
 }  // namespace brenvale::testing

@@ -1,10 +1,10 @@
 // Runs a command line through the shell and collects its output, for tests of brenvale-cli.
 #pragma once
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <string>
-#include <sys/wait.h>
 
 namespace brenvale::testing {
 

@@ -58,11 +58,15 @@ TEST(CatalogueFile, ReadingTheTemplateBackGivesTheSameCatalogue) {
   Catalogue original;
   original.set(12, "  padded  ");
   original.set(13, "");
-  original.set(14, " ");                       // a blank where English has a text
-  original.set(15, "\xC3\xBC\xE2\x82\xAC\t");  // not ASCII, and a tab kept inside the marks
+  original.set(14, " ");                          // a blank where English has a text
+  original.set(15, "\xC3\xBC\xE2\x82\xAC\t");     // not ASCII, and a tab kept inside the marks
   original.set(kCatalogueSize - 2, "only here");  // the last indices have no English text
   const std::string file = catalogue_as_language_file(original);
-  EXPECT_EQ(file.rfind("\xEF\xBB\xBF" "STR0 = \xC2\xB6" "Begin\xC2\xB6\n", 0), 0u);
+  EXPECT_EQ(file.rfind("\xEF\xBB\xBF"
+                       "STR0 = \xC2\xB6"
+                       "Begin\xC2\xB6\n",
+                       0),
+            0u);
   EXPECT_EQ(file.find("STR" + std::to_string(kCatalogueSize - 1) + " ="), std::string::npos);
 
   // Loaded as the program loads a language file: decoded by its mark, over the defaults.

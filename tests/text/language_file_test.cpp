@@ -14,7 +14,7 @@ using testing::write_text;
 
 struct LineCase {
   const char* line;
-  int index;            // -1: the line changes nothing
+  int index;  // -1: the line changes nothing
   const char* text;
 };
 
@@ -36,8 +36,12 @@ TEST(LanguageLine, FollowsTheLineRules) {
       {"STR12 = Hello /#/ note", 12, "Hello"},
       {"STR12 = \xC2\xB6 Hello \xC2\xB6 /#/ note", 12, " Hello "},
       {"STR12 = \xC2\xB6\xC2\xB6", 12, ""},
-      {"STR12 = a\xC2\xB6" "b", 12, "a"},
-      {"STR12 = \xC2\xB6" "a/#/b\xC2\xB6", 12, "a"},
+      {"STR12 = a\xC2\xB6"
+       "b",
+       12, "a"},
+      {"STR12 = \xC2\xB6"
+       "a/#/b\xC2\xB6",
+       12, "a"},
       {"STRx = Hello", -1, ""},
       {"; comment line", -1, ""},
       {"", -1, ""},
@@ -56,12 +60,20 @@ TEST(LanguageLine, FollowsTheLineRules) {
 
 TEST(LanguageFile, DecodesByByteOrderMarkOrWindows1252) {
   // "Größe €" in each encoding.
-  EXPECT_EQ(decode_language_file("\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"), "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC");
+  EXPECT_EQ(decode_language_file("\xEF\xBB\xBFGr\xC3\xB6\xC3\x9F"
+                                 "e \xE2\x82\xAC"),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC");
   EXPECT_EQ(decode_language_file(std::string("\xFF\xFEG\0r\0\xF6\0\xDF\0e\0 \0\xAC\x20", 16)),
-            "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC");
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC");
   EXPECT_EQ(decode_language_file(std::string("\xFE\xFF\0G\0r\0\xF6\0\xDF\0e\0 \x20\xAC", 16)),
-            "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC");
-  EXPECT_EQ(decode_language_file("Gr\xF6\xDF" "e \x80"), "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC");
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC");
+  EXPECT_EQ(decode_language_file("Gr\xF6\xDF"
+                                 "e \x80"),
+            "Gr\xC3\xB6\xC3\x9F"
+            "e \xE2\x82\xAC");
   // A surrogate pair and a lone surrogate.
   EXPECT_EQ(decode_language_file(std::string("\xFF\xFE\x3D\xD8\x00\xDE", 6)), "\xF0\x9F\x98\x80");
   EXPECT_EQ(decode_language_file(std::string("\xFF\xFE\x00\xD8", 4)), "\xEF\xBF\xBD");

@@ -52,10 +52,18 @@ struct KeptCase {
 
 TEST(PastedCheck, KeepsYOrNWhateverTheCaseAndSpace) {
   const KeptCase cases[] = {
-      {"Y", "Y"},       {"n", "N"},          {" y ", "Y"},           {"\xC2\xA0N\xC2\xA0", "N"},  // no-break spaces
-      {"\vy\f", "Y"},   {"yes", std::nullopt}, {"", std::nullopt},     {"Y N", std::nullopt},
-      {"1", std::nullopt}, {"\xC2\x85y", "Y"}, {"\x85y", std::nullopt},  // U+0085 is space, a stray byte is not
-      {"\xEF\xBD\x99", std::nullopt},          // full-width y
+      {"Y", "Y"},
+      {"n", "N"},
+      {" y ", "Y"},
+      {"\xC2\xA0N\xC2\xA0", "N"},  // no-break spaces
+      {"\vy\f", "Y"},
+      {"yes", std::nullopt},
+      {"", std::nullopt},
+      {"Y N", std::nullopt},
+      {"1", std::nullopt},
+      {"\xC2\x85y", "Y"},
+      {"\x85y", std::nullopt},         // U+0085 is space, a stray byte is not
+      {"\xEF\xBD\x99", std::nullopt},  // full-width y
   };
   for (const KeptCase& c : cases) EXPECT_EQ(pasted_check(c.field), c.expected) << c.field;
 }
@@ -81,9 +89,15 @@ TEST(TrimWhiteSpace, DropsUnicodeSpaceAtBothEndsOnly) {
   const std::pair<std::string, std::string> cases[] = {
       {"  a b  ", "a b"},
       {"\t\r\na\n", "a"},
-      {"\xE3\x80\x80" "a" "\xE2\x80\xA9", "a"},  // ideographic space, paragraph separator
-      {"\xE2\x80\x8B" "a", "\xE2\x80\x8B" "a"},  // zero-width space is no white space
-      {"a\xC3", "a\xC3"},                           // a cut sequence is kept
+      {"\xE3\x80\x80"
+       "a"
+       "\xE2\x80\xA9",
+       "a"},  // ideographic space, paragraph separator
+      {"\xE2\x80\x8B"
+       "a",
+       "\xE2\x80\x8B"
+       "a"},               // zero-width space is no white space
+      {"a\xC3", "a\xC3"},  // a cut sequence is kept
       {"\xC2\xA0", ""},
       {"", ""},
   };

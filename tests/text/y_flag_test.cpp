@@ -12,9 +12,8 @@ TEST(YFlag, EachReadingTakesItsOwnSpellings) {
     bool any_case;
   };
   const Case cases[] = {
-      {"Y", true, true},   {"y", false, true},   {"N", false, false},  {"n", false, false},
-      {"", false, false},  {" Y", false, false}, {"Y ", false, false}, {"YES", false, false},
-      {"Yy", false, false}, {"1", false, false},
+      {"Y", true, true},    {"y", false, true},   {"N", false, false},   {"n", false, false},  {"", false, false},
+      {" Y", false, false}, {"Y ", false, false}, {"YES", false, false}, {"Yy", false, false}, {"1", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_y(c.text), c.exact) << '"' << c.text << '"';

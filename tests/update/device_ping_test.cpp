@@ -38,10 +38,14 @@ class ScriptedPinger : public Pinger {
   }
   Result<EchoState> poll_reply() override {
     switch (current_) {
-      case 'r': return EchoState::kReply;
-      case 'l': return clock_.now - sent_at_ >= 50 ? EchoState::kReply : EchoState::kWaiting;
-      case 'e': return EchoState::kEmpty;
-      default: return EchoState::kWaiting;
+      case 'r':
+        return EchoState::kReply;
+      case 'l':
+        return clock_.now - sent_at_ >= 50 ? EchoState::kReply : EchoState::kWaiting;
+      case 'e':
+        return EchoState::kEmpty;
+      default:
+        return EchoState::kWaiting;
     }
   }
 
@@ -64,13 +68,13 @@ TEST(DevicePing, ScriptedDevices) {
     std::size_t sends;  // 0: do not check
   };
   const Case cases[] = {
-      {"rrrr", true, PingResult::kReply, 2},          // two answers end the procedure early
-      {"llrr", true, PingResult::kReply, 2},          // late answers within 400 ms still count
-      {"r---", false, PingResult::kNoReply, 0},       // answers once, then silence for 5 s
-      {"-r-r-", true, PingResult::kReply, 4},         // successes need not be consecutive
+      {"rrrr", true, PingResult::kReply, 2},     // two answers end the procedure early
+      {"llrr", true, PingResult::kReply, 2},     // late answers within 400 ms still count
+      {"r---", false, PingResult::kNoReply, 0},  // answers once, then silence for 5 s
+      {"-r-r-", true, PingResult::kReply, 4},    // successes need not be consecutive
       {"-----", false, PingResult::kNoReply, 0},
-      {"eeee", false, PingResult::kNoReply, 0},       // replies without data are no answer
-      {"rx", false, PingResult::kReply, 2},           // an error ends the procedure with false
+      {"eeee", false, PingResult::kNoReply, 0},  // replies without data are no answer
+      {"rx", false, PingResult::kReply, 2},      // an error ends the procedure with false
       {"x", false, PingResult::kNone, 1},
   };
   for (const Case& c : cases) {

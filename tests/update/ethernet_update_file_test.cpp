@@ -15,16 +15,13 @@ using testing::write_text;
 std::string operation(const std::string& file, bool firmware, const char* read_back, const char* app_after) {
   return std::string("<Operation><Ope_Protection_Enabled/><Ope_GoToBoot_Before>0</Ope_GoToBoot_Before>") +
          "<Ope_GoToApp_Before>0</Ope_GoToApp_Before><Ope_IP_Address/><Ope_Port>2008</Ope_Port>" +
-         "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory>" +
-         "<Ope_FileName>" + file + "</Ope_FileName>" +
-         "<Ope_Start_Address>" + (firmware ? "0x8000" : "0x58C00") + "</Ope_Start_Address>" +
-         "<Ope_Memory_Type>0</Ope_Memory_Type>" +
-         "<Ope_Bank_Type>" + (firmware ? "1" : "2") + "</Ope_Bank_Type>" +
-         "<Ope_Read_Back>" + read_back + "</Ope_Read_Back>" +
-         "<Ope_Write_CSS>" + (firmware ? "1" : "0") + "</Ope_Write_CSS>" +
-         "<Ope_Address_CSS>" + (firmware ? "0x78100" : "0x50100") + "</Ope_Address_CSS>" +
-         "<Ope_Command_CSS>0x0B</Ope_Command_CSS>" +
-         "<Ope_GoToApp_After>" + app_after + "</Ope_GoToApp_After></Operation>";
+         "<Ope_Port_Sec>2007</Ope_Port_Sec><Ope_Erase_Memory>0</Ope_Erase_Memory>" + "<Ope_FileName>" + file +
+         "</Ope_FileName>" + "<Ope_Start_Address>" + (firmware ? "0x8000" : "0x58C00") + "</Ope_Start_Address>" +
+         "<Ope_Memory_Type>0</Ope_Memory_Type>" + "<Ope_Bank_Type>" + (firmware ? "1" : "2") + "</Ope_Bank_Type>" +
+         "<Ope_Read_Back>" + read_back + "</Ope_Read_Back>" + "<Ope_Write_CSS>" + (firmware ? "1" : "0") +
+         "</Ope_Write_CSS>" + "<Ope_Address_CSS>" + (firmware ? "0x78100" : "0x50100") + "</Ope_Address_CSS>" +
+         "<Ope_Command_CSS>0x0B</Ope_Command_CSS>" + "<Ope_GoToApp_After>" + app_after +
+         "</Ope_GoToApp_After></Operation>";
 }
 
 TEST(EthernetUpdateFile, EveryOptionWithAndWithoutReadBack) {
@@ -44,8 +41,10 @@ TEST(EthernetUpdateFile, EveryOptionWithAndWithoutReadBack) {
     std::string operations;
   };
   const Case cases[] = {
-      {UpdateOption::kFirmwareAndConfiguration, true, operation(sim, true, "1", "0") + operation(bank, false, "1", "1")},
-      {UpdateOption::kFirmwareAndConfiguration, false, operation(sim, true, "0", "0") + operation(bank, false, "0", "1")},
+      {UpdateOption::kFirmwareAndConfiguration, true,
+       operation(sim, true, "1", "0") + operation(bank, false, "1", "1")},
+      {UpdateOption::kFirmwareAndConfiguration, false,
+       operation(sim, true, "0", "0") + operation(bank, false, "0", "1")},
       {UpdateOption::kFirmware, true, operation(sim, true, "1", "1")},
       {UpdateOption::kFirmware, false, operation(sim, true, "0", "1")},
       {UpdateOption::kConfiguration, true, operation(bank, false, "1", "1")},

@@ -88,19 +88,23 @@ TEST(BankRecord, HoldsAddressDataAndChecksumInUpperCase) {
   std::uint8_t data[32];
   for (int i = 0; i < 32; ++i) data[i] = static_cast<std::uint8_t>(i);
   // 0x24 + 0x38 + 0x80 + 0x00 + (0 + 1 + ... + 31) = 0x2CC; one's complement of 0xCC is 0x33.
-  EXPECT_EQ(bank_record(0x388000, data), "S224388000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F33");
+  EXPECT_EQ(bank_record(0x388000, data),
+            "S224388000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F33");
   std::uint8_t ff[32];
   std::fill(std::begin(ff), std::end(ff), 0xFF);
-  EXPECT_EQ(bank_record(0x39BFE0, ff), "S22439BFE0" + std::string(64, 'F') + srec('2', 0x39BFE0, std::vector<std::uint8_t>(32, 0xFF)).substr(74));
+  EXPECT_EQ(bank_record(0x39BFE0, ff),
+            "S22439BFE0" + std::string(64, 'F') + srec('2', 0x39BFE0, std::vector<std::uint8_t>(32, 0xFF)).substr(74));
 }
 
 TEST_F(FirmwareMergeTest, ReplacesBothRangesWhereTheirFirstRecordsStood) {
-  const std::string before = "S00600004844521B\r\n" + srec('1', 0x1234, {1, 2, 3}) + "\r\n" + s2_records(0x387F00, 0x388000, 16, 9);
-  const std::string between = srec('2', 0x38C000, testing::pattern(16, 3)) + "\r\n" + s2_records(0x390000, 0x390100, 32, 5);
+  const std::string before =
+      "S00600004844521B\r\n" + srec('1', 0x1234, {1, 2, 3}) + "\r\n" + s2_records(0x387F00, 0x388000, 16, 9);
+  const std::string between =
+      srec('2', 0x38C000, testing::pattern(16, 3)) + "\r\n" + s2_records(0x390000, 0x390100, 32, 5);
   const std::string after = s2_records(0x39C000, 0x39C040, 32, 6) + srec('9', 0) + "\r\n";
   // Bank 1's range holds 1024 records of 16 bytes, the last at 0x38BFF0; bank 2's 512 of 32.
-  write_text(job().master, before + s2_records(0x388000, 0x38C000, 16, 7) + between +
-                               s2_records(0x398000, 0x39C000, 32, 8) + after);
+  write_text(job().master,
+             before + s2_records(0x388000, 0x38C000, 16, 7) + between + s2_records(0x398000, 0x39C000, 32, 8) + after);
 
   std::uint64_t last_done = 0;
   std::uint64_t last_total = 1;
@@ -160,9 +164,10 @@ TEST_F(FirmwareMergeTest, S7AndS8EndRecordsAreTakenAsS9) {
 // A master as srec_cat writes 24-bit records (S0, S2, an S5 count and the S8 end record).
 TEST_F(FirmwareMergeTest, MasterWrittenBySrecCatWithS8) {
   std::filesystem::create_directories(job().master.parent_path());
-  const auto made = run_command("srec_cat -generate 0x380000 0x3A0000 -repeat-string Talvik "
-                                "-execution-start-address 0x380000 -o " +
-                                job().master.string() + " -Motorola -Address_Length=3 -Output_Block_Size=32 2>&1");
+  const auto made = run_command(
+      "srec_cat -generate 0x380000 0x3A0000 -repeat-string Talvik "
+      "-execution-start-address 0x380000 -o " +
+      job().master.string() + " -Motorola -Address_Length=3 -Output_Block_Size=32 2>&1");
   ASSERT_EQ(made.exit_code, 0) << made.out;
   std::string master = read_text(job().master);
   while (!master.empty() && (master.back() == '\n' || master.back() == '\r')) master.pop_back();
@@ -185,7 +190,8 @@ TEST_F(FirmwareMergeTest, LargeMasterMatchesAnIndependentMerge) {
 // A merge that fails leaves no output of its own and an earlier output byte for byte as it was;
 // the message says which of the two it is.
 TEST_F(FirmwareMergeTest, FailuresKeepTheEarlierOutput) {
-  const std::string good = s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0) + "\r\n";
+  const std::string good =
+      s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0) + "\r\n";
   struct Case {
     const char* name;
     std::function<void(FirmwareMergeTest&, FirmwareJob&)> arrange;
@@ -196,46 +202,72 @@ TEST_F(FirmwareMergeTest, FailuresKeepTheEarlierOutput) {
   const Case cases[] = {
       {"no master", [&](FirmwareMergeTest&, FirmwareJob&) {}, MergeFailure::kMasterMissing,
        "File *.Sx Not Found,Abort Procedure\n" + master},
-      {"no output name", [&](FirmwareMergeTest& t, FirmwareJob& j) { write_text(j.master, good); j.output = t.dir / "PROJECTS/Line4/"; },
+      {"no output name",
+       [&](FirmwareMergeTest& t, FirmwareJob& j) {
+         write_text(j.master, good);
+         j.output = t.dir / "PROJECTS/Line4/";
+       },
        MergeFailure::kOutputNameEmpty, "File New *.Sx Not Found,Abort Procedure"},
-      {"no bin folder", [&](FirmwareMergeTest&, FirmwareJob& j) { write_text(j.master, good); j.bin_folder.clear(); },
+      {"no bin folder",
+       [&](FirmwareMergeTest&, FirmwareJob& j) {
+         write_text(j.master, good);
+         j.bin_folder.clear();
+       },
        MergeFailure::kBinFolderMissing, "Directory Bin Not Found,Abort Procedure"},
-      {"no bank 2", [&](FirmwareMergeTest&, FirmwareJob& j) {
+      {"no bank 2",
+       [&](FirmwareMergeTest&, FirmwareJob& j) {
          write_text(j.master, good);
          std::filesystem::remove(j.bin_folder / "bank2.bin");
-       }, MergeFailure::kBankFileMissing, "File bank2.bin Not Found,Abort Procedure\nDIR/PROJECTS/Line4/bin/bank2.bin"},
-      {"short bank 1", [&](FirmwareMergeTest& t, FirmwareJob& j) {
+       },
+       MergeFailure::kBankFileMissing, "File bank2.bin Not Found,Abort Procedure\nDIR/PROJECTS/Line4/bin/bank2.bin"},
+      {"short bank 1",
+       [&](FirmwareMergeTest& t, FirmwareJob& j) {
          write_text(j.master, good);
          t.write_bank(1, testing::pattern(16000, 0));
-       }, MergeFailure::kBankFileSize,
+       },
+       MergeFailure::kBankFileSize,
        "File bank1.bin Not Valid,Abort Procedure\nDIR/PROJECTS/Line4/bin/bank1.bin: 16000 bytes instead of 16384"},
-      {"long bank 2", [&](FirmwareMergeTest& t, FirmwareJob& j) {
+      {"long bank 2",
+       [&](FirmwareMergeTest& t, FirmwareJob& j) {
          write_text(j.master, good);
          t.write_bank(2, testing::pattern(16385, 0));
-       }, MergeFailure::kBankFileSize,
+       },
+       MergeFailure::kBankFileSize,
        "File bank2.bin Not Valid,Abort Procedure\nDIR/PROJECTS/Line4/bin/bank2.bin: more than 16384 bytes"},
-      {"address not hex", [&](FirmwareMergeTest&, FirmwareJob& j) {
-         write_text(j.master, "S00600004844521B\r\n" + srec('1', 0, {1}) + "\r\nS2150X8000" + std::string(34, '0') + "\r\n" + good);
-       }, MergeFailure::kMalformedLine,
+      {"address not hex",
+       [&](FirmwareMergeTest&, FirmwareJob& j) {
+         write_text(j.master, "S00600004844521B\r\n" + srec('1', 0, {1}) + "\r\nS2150X8000" + std::string(34, '0') +
+                                  "\r\n" + good);
+       },
+       MergeFailure::kMalformedLine,
        "File New Sx Not Create,Abort Procedure\n" + master + ": line 3: the address \"0X8000\" is not hexadecimal"},
       {"record cut short", [&](FirmwareMergeTest&, FirmwareJob& j) { write_text(j.master, good + "S10312"); },
        MergeFailure::kMalformedLine,
-       "File New Sx Not Create,Abort Procedure\n" + master + ": line 1026: the record is too short to hold its address"},
-      {"no end record", [&](FirmwareMergeTest&, FirmwareJob& j) {
+       "File New Sx Not Create,Abort Procedure\n" + master +
+           ": line 1026: the record is too short to hold its address"},
+      {"no end record",
+       [&](FirmwareMergeTest&, FirmwareJob& j) {
          write_text(j.master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) +
                                   srec('5', 1024) + "\r\n");
-       }, MergeFailure::kNoEndRecord, "File New Sx Not Create,Abort Procedure\n" + master + ": no S7, S8 or S9 end record"},
-      {"bank 2 range missing", [&](FirmwareMergeTest&, FirmwareJob& j) {
-         write_text(j.master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x39C000, 0x39C100, 32, 2) + srec('9', 0));
-       }, MergeFailure::kBanksNotInMaster,
-       "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure"},
+       },
+       MergeFailure::kNoEndRecord,
+       "File New Sx Not Create,Abort Procedure\n" + master + ": no S7, S8 or S9 end record"},
+      {"bank 2 range missing",
+       [&](FirmwareMergeTest&, FirmwareJob& j) {
+         write_text(j.master,
+                    s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x39C000, 0x39C100, 32, 2) + srec('9', 0));
+       },
+       MergeFailure::kBanksNotInMaster, "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure"},
       {"both ranges missing", [&](FirmwareMergeTest&, FirmwareJob& j) { write_text(j.master, srec('9', 0)); },
        MergeFailure::kBanksNotInMaster,
-       "Bank 1 (0x388000-0x38BFFF) Not Found in " + master + ",Abort Procedure\n"
-       "Bank 2 (0x398000-0x39BFFF) Not Found in " + master + ",Abort Procedure"},
+       "Bank 1 (0x388000-0x38BFFF) Not Found in " + master +
+           ",Abort Procedure\n"
+           "Bank 2 (0x398000-0x39BFFF) Not Found in " +
+           master + ",Abort Procedure"},
   };
   const std::string earlier =
-      "\nThe merge failed: DIR/PROJECTS/Line4/New_SXTalvik.sx was not changed and is still the firmware of an earlier merge.";
+      "\nThe merge failed: DIR/PROJECTS/Line4/New_SXTalvik.sx was not changed and is still the firmware of an earlier "
+      "merge.";
   const std::string none = "\nThe merge failed: no firmware file was written.";
   for (const bool with_earlier : {true, false}) {
     for (const Case& c : cases) {
@@ -266,7 +298,8 @@ TEST_F(FirmwareMergeTest, FailuresKeepTheEarlierOutput) {
 }
 
 TEST_F(FirmwareMergeTest, NeverWritesOverTheMaster) {
-  const std::string master = s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0);
+  const std::string master =
+      s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0);
   write_text(job().master, master);
   FirmwareJob j = job();
   std::filesystem::create_hard_link(j.master, j.output);
@@ -277,7 +310,8 @@ TEST_F(FirmwareMergeTest, NeverWritesOverTheMaster) {
 }
 
 TEST_F(FirmwareMergeTest, AWriteFailureKeepsNoPartialOutput) {
-  write_text(job().master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0));
+  write_text(job().master,
+             s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0));
   FirmwareJob j = job();
   j.output = dir / "no-such-folder" / "New_SXTalvik.sx";
   const FirmwareMergeResult result = merge_firmware(j);
@@ -289,15 +323,16 @@ TEST_F(FirmwareMergeTest, AWriteFailureKeepsNoPartialOutput) {
 
 // Every writer refuses a read-only output the same way; the merge too.
 TEST_F(FirmwareMergeTest, AReadOnlyOutputIsRefusedAndKept) {
-  write_text(job().master, s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0));
+  write_text(job().master,
+             s2_records(0x388000, 0x38C000, 32, 1) + s2_records(0x398000, 0x39C000, 32, 2) + srec('9', 0));
   write_text(job().output, "a protected firmware\r\n");
   ::chmod(job().output.c_str(), 0444);
   const FirmwareMergeResult result = merge_firmware(job());
   ASSERT_EQ(result.failure, MergeFailure::kWriteFailed);
-  EXPECT_EQ(firmware_merge_message(result),
-            "File New Sx Not Create,Abort Procedure\nCannot write " + job().output.string() +
-                ": the file is read-only\nThe merge failed: " + job().output.string() +
-                " was not changed and is still the firmware of an earlier merge.");
+  EXPECT_EQ(firmware_merge_message(result), "File New Sx Not Create,Abort Procedure\nCannot write " +
+                                                job().output.string() +
+                                                ": the file is read-only\nThe merge failed: " + job().output.string() +
+                                                " was not changed and is still the firmware of an earlier merge.");
   EXPECT_EQ(read_text(job().output), "a protected firmware\r\n");
 }
 

@@ -27,7 +27,8 @@ TEST(IpSplit, Cases) {
     const IpParts result = split_ip_address(c.text);
     EXPECT_EQ(result.valid, c.valid) << c.text;
     if (c.valid) {
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(result.parts[static_cast<std::size_t>(i)], c.parts[static_cast<std::size_t>(i)]) << c.text;
+      for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(result.parts[static_cast<std::size_t>(i)], c.parts[static_cast<std::size_t>(i)]) << c.text;
     }
   }
   EXPECT_EQ(split_ip_address("1.2.3.4.5").parts[3], "4.5");

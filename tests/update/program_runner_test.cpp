@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <chrono>
 #include <csignal>
-#include <sys/stat.h>
 #include <thread>
 
 #include "support/temp_dir.h"

@@ -66,13 +66,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, EthernetUpdateNeeds,
     ::testing::Values(
         MissingCase{"everything_there", UpdateOption::kFirmwareAndConfiguration, {true, true, true}, {}},
-        MissingCase{"no_master_firmware", UpdateOption::kFirmwareAndConfiguration, {false, true, true}, {kMaster, kStopped}},
+        MissingCase{
+            "no_master_firmware", UpdateOption::kFirmwareAndConfiguration, {false, true, true}, {kMaster, kStopped}},
         MissingCase{"no_master_but_only_configuration_sent", UpdateOption::kConfiguration, {false, true, true}, {}},
         MissingCase{"no_image_but_only_firmware_sent", UpdateOption::kFirmware, {true, false, true}, {}},
         MissingCase{"no_image", UpdateOption::kConfiguration, {true, false, true}, {kImage, kStopped}},
         MissingCase{"no_updater", UpdateOption::kFirmware, {true, true, false}, {kUpdater, kStopped}},
         MissingCase{"updater_not_runnable", UpdateOption::kFirmware, {true, true, false, true}, {kUpdater, kStopped}},
-        MissingCase{"nothing_there", UpdateOption::kFirmwareAndConfiguration, {false, false, false},
+        MissingCase{"nothing_there",
+                    UpdateOption::kFirmwareAndConfiguration,
+                    {false, false, false},
                     {kMaster, kImage, kUpdater, kStopped}}),
     [](const ::testing::TestParamInfo<MissingCase>& info) { return std::string(info.param.name); });
 

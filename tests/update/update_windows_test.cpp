@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <chrono>
 #include <sys/stat.h>
+#include <chrono>
 #include <thread>
 
 #include "project/atomic_file.h"
@@ -25,9 +25,9 @@
 using namespace brenvale;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::make_script;
-using brenvale::testing::wait_for;
 using brenvale::testing::read_text;
 using brenvale::testing::TempDir;
+using brenvale::testing::wait_for;
 using brenvale::testing::write_text;
 
 namespace {
@@ -59,7 +59,6 @@ class ScriptedPinger : public Pinger {
   std::size_t sends_ = 0;
   char current_ = '-';
 };
-
 
 template <typename T>
 T* child(QWidget* window, const char* name) {
@@ -163,10 +162,10 @@ class UpdateWindowsTest : public QObject {
     click(&boot, "Btn_Update");
     QCOMPARE(boxes.boxes.size(), std::size_t{1});
     QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kMessage);
-    QCOMPARE(boxes.last(), QString::fromStdString("Started the updater: " + (dir_->path() / "Ethernet_Update.exe").string() +
-                                                  "\nWith the parameter file: " +
-                                                  (dir_->path() / "Ethernet_Update.xml").string() +
-                                                  "\nThe updater has ended."));
+    QCOMPARE(boxes.last(),
+             QString::fromStdString("Started the updater: " + (dir_->path() / "Ethernet_Update.exe").string() +
+                                    "\nWith the parameter file: " + (dir_->path() / "Ethernet_Update.xml").string() +
+                                    "\nThe updater has ended."));
     QCOMPARE(boot.ping_res, 1);
     const std::string seen = read_text(dir_->path() / "Ethernet_Update.exe.seen");
     QCOMPARE(seen, read_text(dir_->path() / "Ethernet_Update.xml"));
@@ -299,9 +298,9 @@ class UpdateWindowsTest : public QObject {
     window.show();
     QCOMPARE(boxes.boxes.size(), std::size_t{1});
     QCOMPARE(boxes.boxes[0].first, brenvale::ui::BoxKind::kError);
-    QCOMPARE(boxes.last(), QString::fromStdString("Error file SXTalvik.sx not found\nThe master firmware is missing: " +
-                                                  (dir_->path() / "MASTER" / "SXTalvik.sx").string() +
-                                                  "\nThe update stopped."));
+    QCOMPARE(boxes.last(),
+             QString::fromStdString("Error file SXTalvik.sx not found\nThe master firmware is missing: " +
+                                    (dir_->path() / "MASTER" / "SXTalvik.sx").string() + "\nThe update stopped."));
     QVERIFY(!child<QPushButton>(&window, "LbButton2")->isEnabled());
   }
 
@@ -325,12 +324,13 @@ class UpdateWindowsTest : public QObject {
     click(&window, "LbButton2");
     const std::filesystem::path output = dir_->path() / "PROJECTS" / "Line4" / "New_SXTalvik.sx";
     QCOMPARE(boxes.boxes.size(), std::size_t{1});
-    QCOMPARE(boxes.last(), QString::fromStdString("Started the flashing program: " +
-                                                  (dir_->path() / "FlashWrite.exe").string() +
-                                                  "\nWith the firmware file: " + output.string() + "\nOn the port: COM3"));
+    QCOMPARE(boxes.last(),
+             QString::fromStdString("Started the flashing program: " + (dir_->path() / "FlashWrite.exe").string() +
+                                    "\nWith the firmware file: " + output.string() + "\nOn the port: COM3"));
     QVERIFY(std::filesystem::exists(output));
     QCOMPARE(wait_for(dir_->path() / "FlashWrite.exe.args"), "[" + output.string() + "][2]");
-    QCOMPARE(child<QProgressBar>(&window, "Avanzamento")->value(), child<QProgressBar>(&window, "Avanzamento")->maximum());
+    QCOMPARE(child<QProgressBar>(&window, "Avanzamento")->value(),
+             child<QProgressBar>(&window, "Avanzamento")->maximum());
     click(&window, "LbButton1");
     QVERIFY(!window.isVisible());
   }

@@ -116,7 +116,11 @@ class ColumnGridTest : public QObject {
       QList<QStringList> expected;  // rows 2 and 3
     };
     const QList<Case> cases = {
-        {"spreadsheet block", 2, 0, "x\t1\ty\tp\r\nz\t0\tN\tq\r\n", {{"x", "1", "Y", "p", ""}, {"z", "0", "N", "q", ""}}},
+        {"spreadsheet block",
+         2,
+         0,
+         "x\t1\ty\tp\r\nz\t0\tN\tq\r\n",
+         {{"x", "1", "Y", "p", ""}, {"z", "0", "N", "q", ""}}},
         {"bad list and check values left out", 2, 0, "x\t7\tmaybe\tp", {{"x", "", "", "p", ""}, {"", "", "", "", ""}}},
         {"beyond the last column", 2, 3, "p\tq\tr\ts", {{"", "", "", "p", "q"}, {"", "", "", "", ""}}},
         {"beyond the last row", 3, 0, "a\nb\nc", {{"", "", "", "", ""}, {"a", "", "", "", ""}}},
@@ -166,25 +170,31 @@ class ColumnGridTest : public QObject {
       QStringList after;  // row 1 after the edit; before it, row 1 is {"t", "0", "", "", ""}
     };
     const Case cases[] = {
-        {"typed text", [](ColumnGrid& g) {
+        {"typed text",
+         [](ColumnGrid& g) {
            g.set_current_data_cell(1, 0);
            g.editItem(g.item(1, 1));
            QTest::keyClicks(qobject_cast<QWidget*>(g.focusWidget()), "xy");
            QTest::keyClick(g.focusWidget(), Qt::Key_Return);
            QCoreApplication::processEvents();
-         }, {"xy", "0", "", "", ""}},
-        {"list choice", [](ColumnGrid& g) {
+         },
+         {"xy", "0", "", "", ""}},
+        {"list choice",
+         [](ColumnGrid& g) {
            g.set_current_data_cell(1, 1);
            g.editItem(g.item(1, 2));
            auto* box = g.findChild<QComboBox*>();
            box->setCurrentIndex(1);
            emit box->activated(1);
-         }, {"t", "1", "", "", ""}},
+         },
+         {"t", "1", "", "", ""}},
         {"check box", [](ColumnGrid& g) { g.item(1, 3)->setCheckState(Qt::Checked); }, {"t", "0", "Y", "", ""}},
-        {"paste", [](ColumnGrid& g) {
+        {"paste",
+         [](ColumnGrid& g) {
            g.set_current_data_cell(1, 3);
            g.paste_text("p\tq");
-         }, {"t", "0", "", "p", "q"}},
+         },
+         {"t", "0", "", "p", "q"}},
     };
     for (const Case& c : cases) {
       auto grid = make_grid();

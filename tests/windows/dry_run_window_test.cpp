@@ -149,13 +149,15 @@ class DryRunWindowTest : public QObject {
     QCOMPARE(child<QPlainTextEdit>(&window, "M_Summary")->toPlainText().toStdString(), summary);
     QVERIFY(!child<QLabel>(&window, "L_Stale")->isVisible());
     QVERIFY(!child<QLabel>(&window, "L_Rows")->isVisible());
-    QCOMPARE(child<QProgressBar>(&window, "PB_Progress")->value(), child<QProgressBar>(&window, "PB_Progress")->maximum());
+    QCOMPARE(child<QProgressBar>(&window, "PB_Progress")->value(),
+             child<QProgressBar>(&window, "PB_Progress")->maximum());
 
     brenvale::testing::click(&window, "Btn_Save");
     QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
     QCOMPARE(read_text(folder / "out.log"), read_text(folder / "cli.log"));
-    QVERIFY(child<QPlainTextEdit>(&window, "M_Summary")->toPlainText().contains(
-        QString::fromStdString("frames to " + (folder / "out.log").string())));
+    QVERIFY(child<QPlainTextEdit>(&window, "M_Summary")
+                ->toPlainText()
+                .contains(QString::fromStdString("frames to " + (folder / "out.log").string())));
     QCOMPARE(dialogs.asked, (QStringList{"OpenJ1939Log", "OpenCANopenLog", "save"}));
 
     // Opened again (perhaps for another configuration): the logs stay chosen, the run is gone.
@@ -174,13 +176,15 @@ class DryRunWindowTest : public QObject {
     Configuration config;
     compiled_example(config);
     const fs::path folder = config.files().folder;
-    fs::last_write_time(folder / "TCobDef.xml", fs::last_write_time(folder / "bin" / "bank.bin") + std::chrono::seconds(5));
+    fs::last_write_time(folder / "TCobDef.xml",
+                        fs::last_write_time(folder / "bin" / "bank.bin") + std::chrono::seconds(5));
     TFDryRun window(config.state, nullptr);
     window.show();
     BoxRecorder boxes;
     child<QLineEdit>(&window, "E_J1939")->setText(QString::fromStdString((folder / "dry-run" / "j1939.log").string()));
     brenvale::testing::click(&window, "Btn_Run");
-    const QString warning = "Warning: bank.bin is older than TCobDef.xml: this dry run uses the configuration as last compiled.";
+    const QString warning =
+        "Warning: bank.bin is older than TCobDef.xml: this dry run uses the configuration as last compiled.";
     QVERIFY(boxes.boxes.empty());
     QCOMPARE(child<QLabel>(&window, "L_Stale")->text(), warning);
     QVERIFY(child<QLabel>(&window, "L_Stale")->isVisible());
@@ -197,12 +201,12 @@ class DryRunWindowTest : public QObject {
     };
     const Case cases[] = {
         {"no log chosen", true, "", "", "Choose the J1939 log first."},
-        {"not compiled", false, "(1.000000) can0 18FEF100#01\n", "",
-         "/bin: compile the configuration first"},
+        {"not compiled", false, "(1.000000) can0 18FEF100#01\n", "", "/bin: compile the configuration first"},
         {"a malformed line", true, "(1.000000) can0 18FEF100#01\n(2.000000) can0 18FEF100#0\n", "",
          "j1939.log:2: the data bytes are pairs of hexadecimal digits"},
         {"several interfaces", true, "(1.000000) can0 18FEF100#01\n(2.000000) can1 18FEF100#02\n", "",
-         "holds the frames of several interfaces (can0, can1): name the J1939 network's with \"Interface (if several):\""},
+         "holds the frames of several interfaces (can0, can1): name the J1939 network's with \"Interface (if "
+         "several):\""},
         {"several interfaces, one named", true, "(1.000000) can0 18FEF100#01\n(2.000000) can1 18FEF100#02\n", "can1",
          ""},
     };
@@ -215,7 +219,8 @@ class DryRunWindowTest : public QObject {
       BoxRecorder boxes;
       // A good run first, so that a refusal must clear what it showed.
       if (c.compiled) {
-        child<QLineEdit>(&window, "E_J1939")->setText(QString::fromStdString((kExample / "dry-run" / "j1939.log").string()));
+        child<QLineEdit>(&window, "E_J1939")
+            ->setText(QString::fromStdString((kExample / "dry-run" / "j1939.log").string()));
         brenvale::testing::click(&window, "Btn_Run");
         QVERIFY(child<QTableWidget>(&window, "T_Frames")->rowCount() > 0);
       }

@@ -186,13 +186,17 @@ QString where(const QWidget* w, const QString& text) {
 void check_label(QLabel* label, QStringList& clipped) {
   const QString text = plain(label->text());
   if (text.isEmpty()) return;
-  const QRect place = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+  const QRect place =
+      label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
   const QFontMetrics fm(label->font());
   const int flags = static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
   const QRect needed = fm.boundingRect(QRect(0, 0, place.width(), 100000), flags, text);
   if (needed.width() > place.width() || needed.height() > place.height()) {
     clipped << where(label, text) + QString(" needs %1x%2, has %3x%4")
-                                        .arg(needed.width()).arg(needed.height()).arg(place.width()).arg(place.height());
+                                        .arg(needed.width())
+                                        .arg(needed.height())
+                                        .arg(place.width())
+                                        .arg(place.height());
   }
 }
 
@@ -225,7 +229,8 @@ void check_group(QGroupBox* group, QStringList& clipped) {
   if (group->isCheckable()) option.subControls |= QStyle::SC_GroupBoxCheckBox;
   const QRect label = group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, group);
   if (label.right() > group->rect().right()) {
-    clipped << where(group, group->title()) + QString(" ends at %1, box at %2").arg(label.right()).arg(group->rect().right());
+    clipped << where(group, group->title()) +
+                   QString(" ends at %1, box at %2").arg(label.right()).arg(group->rect().right());
   }
 }
 
@@ -238,7 +243,8 @@ void check_grid(QTableWidget* grid, QStringList& clipped) {
     const QString text = grid->model()->headerData(c, Qt::Horizontal).toString();
     const int needed = fm.horizontalAdvance(text) + margin;
     if (needed > header->sectionSize(c)) {
-      clipped << where(grid, text) + QString(" column %1 needs %2, has %3").arg(c).arg(needed).arg(header->sectionSize(c));
+      clipped << where(grid, text) +
+                     QString(" column %1 needs %2, has %3").arg(c).arg(needed).arg(header->sectionSize(c));
     }
   }
   if (grid->horizontalScrollBar()->isVisible()) clipped << where(grid, "") + " scrolls sideways";

@@ -39,7 +39,8 @@ std::string tpdo_row(int frame) {
 }
 
 std::string sdo_read_row(const std::string& frame) {
-  return "<row NrPdo=\"" + frame + "\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"1\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
+  return "<row NrPdo=\"" + frame +
+         "\" Index=\"0x2000\" SubIndex=\"1\" Dimension=\"1\" B1=\"1\" B2=\"0\" B3=\"0\" B4=\"0\"/>";
 }
 
 std::string table_file(const char* root, const std::string& rows) {
@@ -89,7 +90,8 @@ class FrameWindowsTest : public QObject {
     TFReceive_J1939 window(config.state, nullptr);
     const int result = open_and(window, [&] { click(&window, "Btn_OK"); });
     QCOMPARE(result, int(QDialog::Accepted));
-    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)), std::string("<COBID/><!--SW_VERSION = 2.001-->"));
+    QCOMPARE(read_text(config.files().path(brenvale::Table::kReceiveFrames)),
+             std::string("<COBID/><!--SW_VERSION = 2.001-->"));
   }
 
   void failedCheckShowsRowErrorAndKeepsTheWindowOpen() {
@@ -231,7 +233,7 @@ class FrameWindowsTest : public QObject {
       const char* name;
       Edit edit;
       bool yes;
-      std::string tpdo;      // the files after OK
+      std::string tpdo;  // the files after OK
       std::string sdo_read;
       QStringList questions;  // the questions asked, in order
     };
@@ -243,10 +245,17 @@ class FrameWindowsTest : public QObject {
         "Rows of other tables refer to frames that moved or were deleted:\nDefine SDO Server in Read: 2\n"
         "Define Transmit PDO: 2\nUpdate them to keep naming the same frames?";
     const Case cases[] = {
-        {"insert, yes", kInsertAtTop, true, table_file(tpdo_root, tpdo_row(2) + tpdo_row(4)),
-         table_file(sdo_root, sdo_read_row("3") + sdo_read_row("4")), {references}},
+        {"insert, yes",
+         kInsertAtTop,
+         true,
+         table_file(tpdo_root, tpdo_row(2) + tpdo_row(4)),
+         table_file(sdo_root, sdo_read_row("3") + sdo_read_row("4")),
+         {references}},
         {"insert, no", kInsertAtTop, false, tpdo_before, sdo_before, {references}},
-        {"delete, yes", kDeleteSecond, true, table_file(tpdo_root, tpdo_row(1) + tpdo_row(2)),
+        {"delete, yes",
+         kDeleteSecond,
+         true,
+         table_file(tpdo_root, tpdo_row(1) + tpdo_row(2)),
          table_file(sdo_root, sdo_read_row("") + sdo_read_row("2")),
          {"Are you sure to delete the Row number 2",
           "Rows of other tables refer to frames that moved or were deleted:\nDefine SDO Server in Read: 2\n"
@@ -313,7 +322,8 @@ class FrameWindowsTest : public QObject {
     QVERIFY(boxes.last().contains("Define Receive PDO: 3\n"));
     QVERIFY(boxes.last().contains("Define SDO Server in Write: "));
     std::string rpdo_expected = rpdo_before;
-    for (const auto& [from, to] : {std::pair{"Frame_J1939=\"1\"", "Frame_J1939=\"\""}, {"Frame_J1939=\"2\"", "Frame_J1939=\"1\""}}) {
+    for (const auto& [from, to] :
+         {std::pair{"Frame_J1939=\"1\"", "Frame_J1939=\"\""}, {"Frame_J1939=\"2\"", "Frame_J1939=\"1\""}}) {
       for (std::size_t at = rpdo_expected.find(from); at != std::string::npos; at = rpdo_expected.find(from, at + 1)) {
         rpdo_expected.replace(at, std::string(from).size(), to);
       }

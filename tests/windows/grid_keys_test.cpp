@@ -48,8 +48,12 @@ struct GridWindow {
 
 template <typename Window>
 GridWindow grid_window(const char* name, brenvale::Table file, int column, bool rows_move) {
-  return {name, [](AppState& state) { return std::make_unique<Window>(state, nullptr); },
-          [](QDialog& window) { return static_cast<Window&>(window).open_modal(); }, file, column, rows_move};
+  return {name,
+          [](AppState& state) { return std::make_unique<Window>(state, nullptr); },
+          [](QDialog& window) { return static_cast<Window&>(window).open_modal(); },
+          file,
+          column,
+          rows_move};
 }
 
 const GridWindow kGridWindows[] = {
@@ -116,8 +120,8 @@ class GridKeysTest : public QObject {
       BoxRecorder boxes;
       std::unique_ptr<QDialog> window = w.make(config.state);
       QString first, second, third;
-      QList<int> rows;           // the current row after each Enter
-      QList<bool> open;          // whether the window is still shown after each key
+      QList<int> rows;   // the current row after each Enter
+      QList<bool> open;  // whether the window is still shown after each key
       QString typed, escaped;
       const int result = run(w, *window, [&](ColumnGrid* grid) {
         first = grid->cell(0, w.column);
@@ -210,33 +214,33 @@ class GridKeysTest : public QObject {
         grid->set_current_data_cell(0, w.column);
         type(*window, "11");
         key(*window, Qt::Key_Return);
-        look();                                             // 11|second
+        look();  // 11|second
         key(*window, Qt::Key_Z, Qt::ControlModifier);
-        look();                                             // first|second
+        look();  // first|second
         key(*window, Qt::Key_Y, Qt::ControlModifier);
-        look();                                             // 11|second
+        look();  // 11|second
         QApplication::clipboard()->setText("21\n22");
         grid->set_current_data_cell(0, w.column);
         key(*window, Qt::Key_V, Qt::ControlModifier);
-        look();                                             // 21|22
+        look();  // 21|22
         key(*window, Qt::Key_Z, Qt::ControlModifier);
-        look();                                             // 11|second
+        look();  // 11|second
         key(*window, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        look();                                             // 21|22
+        look();  // 21|22
         if (w.rows_move) {
           grid->set_current_data_cell(0, w.column);
           click(window.get(), "Btn_InsRow");  // the focus is now on the button
-          look();                                           // |21
+          look();                             // |21
           key(*window, Qt::Key_Z, Qt::ControlModifier);
-          look();                                           // 21|22
+          look();  // 21|22
           grid->set_current_data_cell(0, w.column);
           click(window.get(), "Btn_DelRow");
-          look();                                           // 22|third
+          look();  // 22|third
           key(*window, Qt::Key_Z, Qt::ControlModifier);
-          look();                                           // 21|22
+          look();  // 21|22
         }
         while (grid->undo_stack()->canUndo()) key(*window, Qt::Key_Z, Qt::ControlModifier);
-        look();                                             // first|second
+        look();  // first|second
         nothing_left = true;
         click(window.get(), "Btn_OK");  // every edit taken back: the file as it was
       });
@@ -244,7 +248,10 @@ class GridKeysTest : public QObject {
       QVERIFY2(result == QDialog::Accepted, qPrintable(QString(w.name) + ": " + boxes.last()));
       const QString back = first + "|" + second;
       QStringList expected = {"11|" + second, back, "11|" + second, "21|22", "11|" + second, "21|22"};
-      if (w.rows_move) expected << "|21" << "21|22" << "22|" + third << "21|22";
+      if (w.rows_move)
+        expected << "|21"
+                 << "21|22"
+                 << "22|" + third << "21|22";
       expected << back;
       QVERIFY2(seen == expected, qPrintable(QString(w.name) + ": " + seen.join(", ")));
       QVERIFY2(read_text(config.files().path(w.file)) == original, w.name);
@@ -270,7 +277,7 @@ class GridKeysTest : public QObject {
       key(window, Qt::Key_Escape);  // answered No
       open << window.isVisible();
       key(window, Qt::Key_Z, Qt::ControlModifier);  // the edit's own undo
-      key(window, Qt::Key_Escape);  // nothing changed any more
+      key(window, Qt::Key_Escape);                  // nothing changed any more
       open << window.isVisible();
       if (window.isVisible()) window.done(QDialog::Rejected);
     });

@@ -24,9 +24,9 @@ using brenvale::AppState;
 using brenvale::WindowSet;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::click;
-using brenvale::testing::when_dialog_shown;
 using brenvale::testing::read_text;
 using brenvale::testing::TempDir;
+using brenvale::testing::when_dialog_shown;
 using brenvale::testing::write_text;
 
 namespace {
@@ -58,7 +58,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(state.settings.language, std::string("English"));
     QVERIFY(!windows.main->update_timer()->isActive());
     QCOMPARE(label_text(windows.main.get(), "L_Name_Conf"), QString("None Configuration Opened "));
-    QCOMPARE(label_text(windows.main.get(), "L_Name_Conf_L2"), QString("Use Step1 to open or create new configuration"));
+    QCOMPARE(label_text(windows.main.get(), "L_Name_Conf_L2"),
+             QString("Use Step1 to open or create new configuration"));
     QCOMPARE(windows.main->size(), QSize(694, 572));
     QCOMPARE(windows.main->windowTitle(), QString("Corvane - Configurator Talvik - J1939 / CANopen "));
     for (const char* name : {"Btn_Info", "Btn_Opz", "Btn_Close"}) {
@@ -69,11 +70,20 @@ class MainWindowTest : public QObject {
     }
 
     BoxRecorder boxes;
-    const char* steps[] = {"Btn_Prm_Gen",         "Btn_Receive_J1939",       "Btn_Define_Receive_SDO",
-                           "Btn_Define_Receive_TPDO", "Btn_Transmit_J1939",  "Btn_Define_Transmit_SDO",
-                           "Btn_Define_Transmit_RPDO", "Btn_Set_SDO_Client", "Btn_Set_NodeGuard",
-                           "Btn_CANopen_EDSFile",  "Btn_CreateBin",      "Btn_Mapping",
-                           "Btn_Report",          "Btn_DryRun"};
+    const char* steps[] = {"Btn_Prm_Gen",
+                           "Btn_Receive_J1939",
+                           "Btn_Define_Receive_SDO",
+                           "Btn_Define_Receive_TPDO",
+                           "Btn_Transmit_J1939",
+                           "Btn_Define_Transmit_SDO",
+                           "Btn_Define_Transmit_RPDO",
+                           "Btn_Set_SDO_Client",
+                           "Btn_Set_NodeGuard",
+                           "Btn_CANopen_EDSFile",
+                           "Btn_CreateBin",
+                           "Btn_Mapping",
+                           "Btn_Report",
+                           "Btn_DryRun"};
     for (const char* step : steps) click(windows.main.get(), step);
     QCOMPARE(boxes.boxes.size(), std::size(steps));
     for (const auto& [kind, text] : boxes.boxes) {
@@ -179,15 +189,18 @@ class MainWindowTest : public QObject {
       std::function<void(QListWidget*, int)> open;
     };
     const Way ways[] = {
-        {"Enter", [](QListWidget* list, int row) {
+        {"Enter",
+         [](QListWidget* list, int row) {
            list->setCurrentRow(row);
            QTest::keyClick(list, Qt::Key_Return);
          }},
-        {"keypad Enter", [](QListWidget* list, int row) {
+        {"keypad Enter",
+         [](QListWidget* list, int row) {
            list->setCurrentRow(row);
            QTest::keyClick(list, Qt::Key_Enter, Qt::KeypadModifier);
          }},
-        {"double click", [](QListWidget* list, int row) {
+        {"double click",
+         [](QListWidget* list, int row) {
            const QPoint at = list->visualItemRect(list->item(row)).center();
            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);  // a double click starts as a click
            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
@@ -366,7 +379,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(modal_after_click(), QString("TFBoot"));
 
     // A PDO row without a frame fails the compile: an error, no update window, no new files.
-    write_text(project / "TpdoJ1939.xml", "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"2\" Offset=\"1\" Mnemonic=\"\"/></PDOJ1939>");
+    write_text(project / "TpdoJ1939.xml",
+               "<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"2\" Offset=\"1\" Mnemonic=\"\"/></PDOJ1939>");
     std::filesystem::remove_all(project / "bin");
     std::filesystem::create_directories(project / "bin");
     boxes.boxes.clear();

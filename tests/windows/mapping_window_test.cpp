@@ -19,7 +19,8 @@ namespace {
 
 void copy_example(const Configuration& config) {
   for (const auto& entry : std::filesystem::directory_iterator(BRENVALE_EXAMPLES "/Truck_Demo")) {
-    if (entry.is_regular_file()) std::filesystem::copy_file(entry.path(), config.files().folder / entry.path().filename());
+    if (entry.is_regular_file())
+      std::filesystem::copy_file(entry.path(), config.files().folder / entry.path().filename());
   }
 }
 

@@ -24,9 +24,9 @@ using brenvale::WindowSet;
 using brenvale::testing::BoxRecorder;
 using brenvale::testing::child;
 using brenvale::testing::click;
-using brenvale::testing::when_dialog_shown;
 using brenvale::testing::read_text;
 using brenvale::testing::TempDir;
+using brenvale::testing::when_dialog_shown;
 using brenvale::testing::write_text;
 
 namespace {
@@ -68,7 +68,8 @@ class OptionsWindowTest : public QObject {
     write_text(language_dir() / "Suomi.lng", "STR0 = Alku\n");
     write_text(language_dir() / "nederlands.lng", "STR0 = Begin\n");
     write_text(language_dir() / "Locked.lng", "STR0 = x\n");
-    fs::permissions(language_dir() / "Locked.lng", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+    fs::permissions(language_dir() / "Locked.lng",
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
     fs::create_directory(language_dir() / "Folder.lng");
     AppState state(AppFolders{dir_->path()});
@@ -88,7 +89,7 @@ class OptionsWindowTest : public QObject {
     }
     // Suomi and nederlands have no flag of their own: the default flag stands in.
     const std::vector<std::pair<QString, bool>> first = {{"Deutsch", true},  {"English", true},  {"Español", true},
-                                                          {"Français", true}, {"Italiano", true}, {"nederlands", true}};
+                                                         {"Français", true}, {"Italiano", true}, {"nederlands", true}};
     QCOMPARE(shown_slots(options), first);
 
     click(options, "Btn_Next");
@@ -210,7 +211,10 @@ class OptionsWindowTest : public QObject {
     auto* check = child<QPushButton>(windows.options, "Btn_Check_Update");
     const struct {
       bool internet, update, update_enabled, check_enabled;
-    } cases[] = {{false, false, false, false}, {true, false, true, false}, {true, true, true, true}, {false, true, false, false}};
+    } cases[] = {{false, false, false, false},
+                 {true, false, true, false},
+                 {true, true, true, true},
+                 {false, true, false, false}};
     for (const auto& c : cases) {
       en_con->setChecked(c.internet);
       update->setChecked(c.update);

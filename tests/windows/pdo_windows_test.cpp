@@ -72,14 +72,16 @@ class PdoWindowsTest : public QObject {
     QCOMPARE(result, int(QDialog::Accepted));
     QCOMPARE(choices, QStringList({"", "1;61444;0;", "2;65226;3;"}));
     QCOMPARE(boxes.last(), QString("Error in row 1!! Start Byte must be between 1 and 20"));
-    QCOMPARE(read_text(config.files().path(brenvale::Table::kTransmitPdos)),
-             std::string("<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"3\" Offset=\"18\" Frame_J1939=\"2\" DataChange=\"\" "
-                         "OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/></PDOJ1939><!--SW_VERSION = 2.001-->"));
+    QCOMPARE(
+        read_text(config.files().path(brenvale::Table::kTransmitPdos)),
+        std::string("<PDOJ1939><row COB-ID=\"0x181\" Dimension=\"3\" Offset=\"18\" Frame_J1939=\"2\" DataChange=\"\" "
+                    "OnCAN=\"\" OnTimer=\"\" SendTimer=\"\" Mnemonic=\"\"/></PDOJ1939><!--SW_VERSION = 2.001-->"));
   }
 
   void tenRowsWithoutPortShowAndSaveFour() {
     Configuration config;
-    write_text(config.files().path(brenvale::Table::kSettings), "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>");
+    write_text(config.files().path(brenvale::Table::kSettings),
+               "<ParGen><Select_Device>Device Without Ethernet Port</Select_Device></ParGen>");
     std::string file = "<PDOJ1939>";
     for (int i = 1; i <= 10; ++i) file += "<row COB-ID=\"" + std::to_string(i) + "\" Dimension=\"1\" Mnemonic=\"\"/>";
     write_text(config.files().path(brenvale::Table::kTransmitPdos), file + "</PDOJ1939>");

@@ -35,8 +35,10 @@ void set_editor(QWidget* window, const QString& index, const QString& sub) {
 
 // Texts of the editor: index, sub-index, size, the four bytes (and the send flag).
 QStringList editor_texts(QWidget* window) {
-  QStringList texts = {edit(window, "E_Index_SDO"), edit(window, "E_Sub_SDO"), box(window, "CB_Dim_SDO")->currentText()};
-  for (const char* name : {"CB_Byte1_SDO", "CB_Byte2_SDO", "CB_Byte3_SDO", "CB_Byte4_SDO"}) texts << box(window, name)->currentText();
+  QStringList texts = {edit(window, "E_Index_SDO"), edit(window, "E_Sub_SDO"),
+                       box(window, "CB_Dim_SDO")->currentText()};
+  for (const char* name : {"CB_Byte1_SDO", "CB_Byte2_SDO", "CB_Byte3_SDO", "CB_Byte4_SDO"})
+    texts << box(window, name)->currentText();
   if (auto* send = window->findChild<QComboBox*>("CB_SDO_Send_on_Write")) texts << send->currentText();
   return texts;
 }
@@ -158,7 +160,8 @@ class SdoServerWindowsTest : public QObject {
         for (QListWidgetItem* item : frames->selectedItems()) selected << QString::number(frames->row(item) + 1);
         for (int i = 0; i < list->count(); ++i) listed << list->item(i)->text();
         steps << QString("%1: [%2] [%3] %4 %5")
-                     .arg(name, selected.join(','), listed.join(','), edit(&window, "E_Index_SDO"), edit(&window, "E_Sub_SDO"));
+                     .arg(name, selected.join(','), listed.join(','), edit(&window, "E_Index_SDO"),
+                          edit(&window, "E_Sub_SDO"));
       };
       auto pick = [](QListWidget* from, int row) {
         QTest::mouseClick(from->viewport(), Qt::LeftButton, {}, from->visualItemRect(from->item(row)).center());
@@ -242,9 +245,8 @@ class SdoServerWindowsTest : public QObject {
     });
     QCOMPARE(result, int(QDialog::Rejected));
     const QString both = "Index : 0x2101; Sub : 3;,Index : 0x2000; Sub : 1;";
-    QCOMPARE(listed, QStringList({"Index : 0x2100; Sub : 3;,Index : 0x2000; Sub : 1;", both,
-                                  "Index : 0x2101; Sub : 3;", both,
-                                  "Index : 0x2100; Sub : 3;,Index : 0x2000; Sub : 1;", both,
+    QCOMPARE(listed, QStringList({"Index : 0x2100; Sub : 3;,Index : 0x2000; Sub : 1;", both, "Index : 0x2101; Sub : 3;",
+                                  both, "Index : 0x2100; Sub : 3;,Index : 0x2000; Sub : 1;", both,
                                   "Index : 0x2101; Sub : 3;", "Index : 0x2100; Sub : 3;"}));
     QCOMPARE(open, QList<bool>({true, false}));
     QCOMPARE(boxes.boxes.size(), std::size_t(1));
@@ -255,7 +257,8 @@ class SdoServerWindowsTest : public QObject {
   void unreadableObjectFileKeepsTheWindowClosed() {
     Configuration config;
     write_text(config.files().path(brenvale::Table::kTransmitFrames), kTransmitFrames);
-    const std::string objects = "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2100\"/></DefineSDOServerTraJ1939>";
+    const std::string objects =
+        "<DefineSDOServerTraJ1939><row NrPdo=\"1\" Index=\"0x2100\"/></DefineSDOServerTraJ1939>";
     write_text(config.files().path(brenvale::Table::kSdoWrite), objects);
     BoxRecorder boxes;
     TFDefine_Server_SDO_Write window(config.state, nullptr);

@@ -25,7 +25,8 @@ struct Configuration {
 };
 
 // Runs `action` once the window is on screen, then ends the window if the action left it open so
-// that a failing test cannot hang (without the question a window asks before dropping edits). Only for windows that do open: a refused table returns at once.
+// that a failing test cannot hang (without the question a window asks before dropping edits). Only for windows that do
+// open: a refused table returns at once.
 template <typename Window>
 int open_and(Window& window, std::function<void()> action) {
   when_dialog_shown(&window, [&window, action] {

@@ -23,16 +23,15 @@ using brenvale::AppFolders;
 using brenvale::AppState;
 using brenvale::WindowSet;
 using brenvale::testing::BoxRecorder;
-using brenvale::testing::make_script;
-using brenvale::testing::wait_for;
 using brenvale::testing::click;
+using brenvale::testing::make_script;
 using brenvale::testing::read_text;
 using brenvale::testing::TempDir;
+using brenvale::testing::wait_for;
 using brenvale::testing::when_dialog_shown;
 using brenvale::testing::write_text;
 
 namespace {
-
 
 void copy_example(const std::filesystem::path& to) {
   std::filesystem::create_directories(to.parent_path());
@@ -85,9 +84,9 @@ class UpdateDeviceTest : public QObject {
     const std::string with = "Device With Ethernet Port";
     par_gen.replace(par_gen.find(with), with.size(), "Device Without Ethernet Port");
     write_text(project / "ParGen.xml", par_gen);
-    write_text(dir_->path() / "MASTER" / "SXTalvik.sx",
-               brenvale::testing::s2_records(0x388000, 0x38C000, 32, 1) +
-                   brenvale::testing::s2_records(0x398000, 0x39C000, 32, 2) + brenvale::testing::srec('9', 0) + "\r\n");
+    write_text(dir_->path() / "MASTER" / "SXTalvik.sx", brenvale::testing::s2_records(0x388000, 0x38C000, 32, 1) +
+                                                            brenvale::testing::s2_records(0x398000, 0x39C000, 32, 2) +
+                                                            brenvale::testing::srec('9', 0) + "\r\n");
     make_script(dir_->path() / "FlashWrite.exe", "printf '[%s]' \"$@\" > \"$0.tmp\"; mv \"$0.tmp\" \"$0.args\"");
     AppState state(AppFolders{dir_->path()});
     WindowSet windows(state);
@@ -162,9 +161,11 @@ class UpdateDeviceTest : public QObject {
       QCOMPARE(boxes.boxes.size(), std::size_t{1});
       QVERIFY2(boxes.last().startsWith(c.says), qPrintable(c.name + QString(": ") + boxes.last()));
       if (*c.missing) {
-        QVERIFY2(boxes.last().contains(QString::fromStdString((dir_->path() / c.missing).string())), qPrintable(boxes.last()));
+        QVERIFY2(boxes.last().contains(QString::fromStdString((dir_->path() / c.missing).string())),
+                 qPrintable(boxes.last()));
       } else {
-        QVERIFY2(boxes.last().endsWith("\": no value is chosen.\n" + QString::fromStdString((project / "TpdoJ1939.xml").string())),
+        QVERIFY2(boxes.last().endsWith("\": no value is chosen.\n" +
+                                       QString::fromStdString((project / "TpdoJ1939.xml").string())),
                  qPrintable(boxes.last()));
         QVERIFY(!boxes.last().contains("Frame_J1939"));
       }
