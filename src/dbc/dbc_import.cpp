@@ -4,7 +4,9 @@
 
 #include "dbc/dbc_reader.h"
 #include "dbc/j1939_groups.h"
+#include "dbc/signal_names.h"
 #include "project/atomic_file.h"
+#include "project/input_file.h"
 #include "project/table_registry.h"
 
 namespace brenvale::dbc {
@@ -194,9 +196,11 @@ Status append_transmit_rows(TransmitFrames& table, const Database& db, std::stri
 Result<ImportSummary> import_dbc(const std::filesystem::path& folder, const std::filesystem::path& dbc_file,
                                  const std::vector<GroupChoice>& receive, const std::vector<GroupChoice>& transmit,
                                  const Catalogue& catalogue) {
-  Result<Database> db = read_dbc_file(dbc_file);
-  if (!db) return db.error();
+  Result<std::string> bytes = read_input_file(dbc_file, kMaxDbcFileBytes);
+  if (!bytes) return bytes.error();
   const std::string file = dbc_file.string();
+  Result<Database> db = parse_dbc(*bytes, file);
+  if (!db) return db.error();
   auto chosen = [&](const std::vector<GroupChoice>& choices) -> Result<std::vector<const Message*>> {
     std::vector<const Message*> messages;
     for (const GroupChoice& choice : choices) {
@@ -235,6 +239,8 @@ Result<ImportSummary> import_dbc(const std::filesystem::path& folder, const std:
     texts.push_back(transmit_frames_text(*table));
     writes.push_back({path, texts.back()});
   }
+  // The database goes with the configuration, so that the byte maps can name the signals.
+  writes.push_back({folder / kSignalsFile, *bytes});
   if (Status written = replace_files_in_folder(folder, writes); !written) return written.error();
   return ImportSummary{static_cast<int>(receive.size()), static_cast<int>(transmit.size())};
 }

@@ -74,8 +74,9 @@ struct ImportSummary {
 };
 
 // The import of the command line: reads the DBC file, appends the chosen groups to the receive
-// and transmit frame tables of the configuration folder and writes both tables as one set. Any
-// refusal writes nothing.
+// and transmit frame tables of the configuration folder and writes both tables, with a copy of
+// the database (kSignalsFile, replacing one an earlier import kept), as one set. Any refusal
+// writes nothing.
 Result<ImportSummary> import_dbc(const std::filesystem::path& folder, const std::filesystem::path& dbc_file,
                                  const std::vector<GroupChoice>& receive, const std::vector<GroupChoice>& transmit,
                                  const Catalogue& catalogue);

@@ -79,6 +79,8 @@ TEST(ImportDbc, AppendsTheRowsTheWindowsWouldHold) {
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(read_text(folder.dir / "RCobDef.xml"), "<COBID>" + c.receive_rows + kTail);
     EXPECT_EQ(read_text(folder.dir / "TCobDef.xml"), "<COBID>" + c.transmit_rows + kTail);
+    // The database stays with the configuration, for the signal names of its byte maps.
+    EXPECT_EQ(read_text(folder.dir / "Signals.dbc"), read_text(dbc));
   }
 }
 
