@@ -14,6 +14,7 @@
 #include "cli/diff_command.h"
 #include "cli/eds_command.h"
 #include "cli/firmware_command.h"
+#include "cli/import_dbc_command.h"
 #include "cli/nearest_command.h"
 #include "cli/remember_command.h"
 #include "cli/report_command.h"
@@ -38,6 +39,7 @@ struct AllOptions {
   SimulateOptions simulate;
   DiffOptions diff;
   ReportOptions report;
+  ImportDbcOptions import_dbc;
 };
 
 constexpr const char* kQuiet = "Print no summary on success";
@@ -143,6 +145,20 @@ std::vector<Command> add_commands(CLI::App& app, AllOptions& o) {
   sub->add_option("NEW", o.diff.new_path, "The later configuration, in any of the same forms")->required();
   sub->add_flag("--json", o.diff.json, "Print JSON for tools instead of text");
   commands.push_back({sub, [&o] { return run_diff(o.diff); }});
+
+  sub = app.add_subcommand("import-dbc",
+                           "Append parameter groups of a J1939 DBC database to the receive and "
+                           "transmit frame tables, with their identifier, length and name");
+  sub->add_option("PROJECT_DIR", o.import_dbc.project_dir, "Configuration folder holding the table files")->required();
+  sub->add_option("FILE", o.import_dbc.dbc_file, "The DBC database")->required();
+  sub->add_option("--receive", o.import_dbc.receive,
+                  "Groups to receive, each PGN or PGN/SA (decimal or 0x hexadecimal); SA chooses among "
+                  "several senders")
+      ->expected(1, -1);
+  sub->add_option("--transmit", o.import_dbc.transmit, "Groups to transmit (8 bytes at most), each PGN or PGN/SA")
+      ->expected(1, -1);
+  sub->add_flag("-q,--quiet", o.import_dbc.quiet, kQuiet);
+  commands.push_back({sub, [&o] { return run_import_dbc(o.import_dbc); }});
 
   sub = app.add_subcommand("remember",
                            "Make the configurator open a configuration at its next start "

@@ -6,9 +6,11 @@
 
 #include "canopen/pdo_table.h"
 #include "canopen/sdo_server_table.h"
+#include "dbc/signal_names.h"
 #include "j1939/receive_frames.h"
 #include "j1939/transmit_frames.h"
 #include "text/int_text.h"
+#include "text/y_flag.h"
 
 namespace brenvale {
 
@@ -117,7 +119,46 @@ Status add_sdo_objects(ConfigurationMap& map, const ConfigFiles& files, SdoVaria
   return ok_status();
 }
 
+// Names the signals each user's bytes carry, by the configuration's DBC copy.
+void name_signals(ConfigurationMap& map, const ConfigFiles& files) {
+  Result<std::optional<dbc::Database>> db = dbc::read_configuration_signals(files.folder);
+  if (!db) {
+    map.signals_problem = db.error().message;
+    return;
+  }
+  if (!*db) return;
+  for (std::vector<FrameMap>* frames : {&map.receive_frames, &map.transmit_frames}) {
+    for (FrameMap& frame : *frames) {
+      const dbc::Message* message = dbc::message_of(**db, {frame.data_page, frame.pgn, frame.source_address});
+      if (message == nullptr) continue;
+      for (MapUser& user : frame.users) {
+        if (user.bytes.empty()) continue;
+        const auto [low, high] = std::minmax_element(user.bytes.begin(), user.bytes.end());
+        const auto offset = static_cast<std::uint32_t>(frame.first_message_byte);
+        user.signal_names = dbc::signals_in_bytes(*message, offset + static_cast<std::uint32_t>(*low - 1),
+                                                  offset + static_cast<std::uint32_t>(*high - 1));
+      }
+    }
+  }
+}
+
 }  // namespace
+
+std::string map_user_with_signals(const MapUser& user) {
+  std::string text = map_user_name(user);
+  if (user.signal_names.empty()) return text;
+  const bool run = std::adjacent_find(user.bytes.begin(), user.bytes.end(), [](int a, int b) { return b != a + 1; }) ==
+                   user.bytes.end();
+  if (run) {
+    text += " byte " + std::to_string(user.bytes.front());
+    if (user.bytes.size() > 1) text += "-" + std::to_string(user.bytes.back());
+  } else {
+    text += " bytes";
+    for (std::size_t k = 0; k < user.bytes.size(); ++k) text += (k == 0 ? " " : ", ") + std::to_string(user.bytes[k]);
+  }
+  for (std::size_t k = 0; k < user.signal_names.size(); ++k) text += (k == 0 ? " = " : ", ") + user.signal_names[k];
+  return text;
+}
 
 std::string map_user_name(const MapUser& user) {
   const auto cob = [&] { return user.cob_id ? hex(*user.cob_id, 3) : std::string("?"); };
@@ -199,6 +240,13 @@ Result<ConfigurationMap> map_configuration(const ConfigFiles& files) {
   if (Status s = add_sdo_objects(map, files, SdoVariant::kRead); !s) return s.error();
   if (Status s = add_pdos(map, files, PdoVariant::kReceive); !s) return s.error();
   if (Status s = add_sdo_objects(map, files, SdoVariant::kWrite); !s) return s.error();
+  for (int r = 0; r < static_cast<int>(map.receive_frames.size()) && r < kFrameTableRows; ++r) {
+    if (is_y(receive->cell(r, ReceiveColumn::kTransportProtocol))) {
+      map.receive_frames[static_cast<std::size_t>(r)].first_message_byte =
+          std::max(0, parse_int_or(receive->cell(r, ReceiveColumn::kStartByte), 0));
+    }
+  }
+  name_signals(map, files);
   return map;
 }
 

@@ -29,7 +29,14 @@ struct MapUser {
   // counted in `outside`.
   std::vector<int> bytes;
   int outside = 0;
+  // "EEC1.EngSpeed [rpm]" for each signal of the frame's message in those bytes, when the
+  // configuration keeps the DBC database it was filled from.
+  std::vector<std::string> signal_names;  // not "signals", a Qt keyword
 };
+
+// "TPDO 0x181 byte 1-2 = EEC1.EngSpeed [rpm], ...": the user's name, with its bytes and signals
+// when it has signals.
+std::string map_user_with_signals(const MapUser& user);
 
 // "TPDO 0x181", "SDO read 0x2000/1", ...: how the picture and the report name a user.
 std::string map_user_name(const MapUser& user);
@@ -39,6 +46,7 @@ struct FrameMap {
   int row = 0;                                           // row of the frames table, from 1
   std::string data_page, pgn, source_address, mnemonic;  // as typed
   int length = 8;                                        // at most the longest transport message
+  int first_message_byte = 0;  // the byte of the message (from 0) that frame byte 1 is: a transport window's start
   std::vector<MapUser> users;
 
   // For byte b (from 1): the positions in `users` of the users that take it.
@@ -53,6 +61,8 @@ struct ConfigurationMap {
   std::vector<FrameMap> transmit_frames;
   // PDOs and objects whose frame number names no frame of the table.
   std::vector<MapUser> unplaced;
+  // Why the signal names are missing although the configuration keeps a DBC database.
+  std::string signals_problem;
 };
 
 // How the pictures colour a byte ("#rrggbb"): by the colour of its user (users take the palette's
@@ -63,7 +73,8 @@ const char* user_colour(std::size_t position);
 const char* byte_colour(const FrameMap& frame, int byte);
 
 // Reads the frames, PDO and SDO server tables of a configuration; an error names the first file
-// that cannot be read.
+// that cannot be read. The signal names come from the configuration's DBC copy; a copy that
+// cannot be read leaves them out and says why in `signals_problem`.
 Result<ConfigurationMap> map_configuration(const ConfigFiles& files);
 
 }  // namespace brenvale

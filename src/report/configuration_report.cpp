@@ -87,6 +87,13 @@ std::string element(const char* tag, std::string_view text, const char* attribut
   return std::string("<") + tag + attributes + ">" + xml_text(text) + "</" + tag + ">";
 }
 
+// The signals a map user's bytes carry, as the byte map's legend lists them.
+std::string signal_text(const MapUser& user) {
+  std::string text;
+  for (const std::string& name : user.signal_names) text += (text.empty() ? "" : ", ") + name;
+  return text;
+}
+
 // A table: header texts, then rows of cell texts.
 std::string grid(const std::vector<std::string>& headers, const std::vector<std::vector<std::string>>& rows) {
   std::string out = "<table><thead><tr>";
@@ -300,6 +307,9 @@ class Report {
       for (const MapUser& user : map->unplaced) names.push_back(map_user_name(user) + ": its frame does not exist");
       out_ += element("h3", "Not placed") + list(names, "problem");
     }
+    if (!map->signals_problem.empty()) {
+      out_ += element("p", "No signal names: " + map->signals_problem, " class=\"problem\"");
+    }
     end_section();
   }
 
@@ -328,7 +338,7 @@ class Report {
         fill = byte_colour(frame, b);
         if (users.size() > 1) extra = " stroke-width=\"2\"";
         for (std::size_t k = 0; k < users.size(); ++k) {
-          tip += (k ? ", " : "") + map_user_name(frame.users[static_cast<std::size_t>(users[k])]);
+          tip += (k ? ", " : "") + map_user_with_signals(frame.users[static_cast<std::size_t>(users[k])]);
         }
       }
       out_ += "<g class=\"" + std::string(users.empty() ? "unused" : users.size() > 1 ? "overlap" : "used") + "\">";
@@ -340,7 +350,7 @@ class Report {
               "\" font-size=\"11\" text-anchor=\"middle\">" + std::to_string(b) + "</text></g>";
     }
     out_ += "</svg>";
-    std::vector<std::string> legend_headers = {"", "Used by", "Mnemonic", "Bytes, in value order"};
+    std::vector<std::string> legend_headers = {"", "Used by", "Mnemonic", "Bytes, in value order", "Signals"};
     out_ += "<table><thead><tr>";
     for (const std::string& h : legend_headers) out_ += element("th", h);
     out_ += "</tr></thead><tbody>";
@@ -350,7 +360,8 @@ class Report {
       for (const int b : user.bytes) bytes += (bytes.empty() ? "" : ", ") + std::to_string(b);
       if (user.outside > 0) bytes += " (" + std::to_string(user.outside) + " past the frame's end)";
       out_ += std::string("<tr><td><span class=\"swatch\" style=\"background:") + user_colour(u) + "\"></span></td>" +
-              element("td", map_user_name(user)) + element("td", user.mnemonic) + element("td", bytes) + "</tr>";
+              element("td", map_user_name(user)) + element("td", user.mnemonic) + element("td", bytes) +
+              element("td", signal_text(user)) + "</tr>";
     }
     const auto byte_text = [](const std::vector<int>& bytes) {
       std::string text;
@@ -359,11 +370,11 @@ class Report {
     };
     if (const std::vector<int> overlap = frame.overlapping_bytes(); !overlap.empty()) {
       out_ += std::string("<tr><td><span class=\"swatch\" style=\"background:") + kOverlapColour + "\"></span></td>" +
-              element("td", "Used twice") + "<td></td>" + element("td", byte_text(overlap)) + "</tr>";
+              element("td", "Used twice") + "<td></td>" + element("td", byte_text(overlap)) + "<td></td></tr>";
     }
     if (const std::vector<int> unused = frame.unused_bytes(); !unused.empty()) {
       out_ += "<tr><td><span class=\"swatch\"></span></td>" + element("td", "Unused") + "<td></td>" +
-              element("td", byte_text(unused)) + "</tr>";
+              element("td", byte_text(unused)) + "<td></td></tr>";
     }
     out_ += "</tbody></table></div>";
   }

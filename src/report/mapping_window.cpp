@@ -109,6 +109,11 @@ void TFMapping::add_frames(const std::vector<FrameMap>& frames, char side) {
       const bool unused = frame.users_of(b).empty();
       button->setStyleSheet(
           QString("background: %1; border: 1px %2 #555").arg(byte_colour(frame, b), unused ? "dashed" : "solid"));
+      std::string tip;
+      for (const int u : frame.users_of(b)) {
+        tip += (tip.empty() ? "" : "\n") + map_user_with_signals(frame.users[static_cast<std::size_t>(u)]);
+      }
+      button->setToolTip(ui::qs(tip));
       button->setProperty("frame", frame.row);
       button->setProperty("byte", b);
       button->setProperty("receive", frame.receive);
@@ -133,8 +138,8 @@ void TFMapping::Byte_Click() {
   std::string names;
   for (const int u : users) {
     const MapUser& user = frame.users[static_cast<std::size_t>(u)];
-    names +=
-        (names.empty() ? "" : ", ") + map_user_name(user) + (user.mnemonic.empty() ? "" : " (" + user.mnemonic + ")");
+    names += (names.empty() ? "" : ", ") + map_user_with_signals(user) +
+             (user.mnemonic.empty() ? "" : " (" + user.mnemonic + ")");
   }
   if (names.empty()) names = catalogue_.get(kUnusedText);
   L_Selected->setText(ui::qs(catalogue_.get(kByteText) + std::to_string(byte) + catalogue_.get(kOfFrameText) +

@@ -12,8 +12,8 @@ namespace {
 using testing::run_cli;
 
 const std::string kCommands =
-    "The commands are texts, compile, check, eds, firmware, decode, simulate, report, diff, remember; brenvale-cli "
-    "help COMMAND "
+    "The commands are texts, compile, check, eds, firmware, decode, simulate, report, diff, import-dbc, remember; "
+    "brenvale-cli help COMMAND "
     "describes one.\n";
 
 TEST(CliCommandLine, UnknownCommandsAreNamedWithTheNearestOne) {

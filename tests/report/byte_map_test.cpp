@@ -2,6 +2,7 @@
 // as one line per frame: "<row>: <user>=<bytes> ... unused=<bytes> overlap=<bytes>".
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,68 @@ TEST(ByteMap, TheExampleTransmitFramesAreFilledByPdosAndObjects) {
   ASSERT_EQ(map->receive_frames.size(), 5u);
   EXPECT_EQ(map->receive_frames[0].mnemonic, "EEC1 engine speed and torque");
   EXPECT_EQ(map->receive_frames[3].length, 20);
+}
+
+TEST(ByteMap, UsersNameTheSignalsTheirBytesCarry) {
+  const auto frame = [](const std::string& dp, const std::string& pgn, const std::string& sa, const std::string& multi,
+                        const std::string& start, const std::string& bytes) {
+    return Row{{"DP", dp},       {"PGN", pgn},    {"ID_DEV", sa},     {"MultiFrame", multi},  {"StartByte", start},
+               {"NByte", bytes}, {"Delete", "N"}, {"OnRequest", "N"}, {"OnReq_Time", "1000"}, {"Mnemonic", "m"}};
+  };
+  struct Case {
+    const char* name;
+    Row frame;
+    std::vector<Row> tpdos;
+    std::vector<std::string> expected;  // map_user_with_signals of each user of the frame
+  };
+  const std::vector<Case> cases = {
+      {"one signal, one without unit, two signals in one range",
+       frame("0", "61444", "0", "N", "", ""),
+       {pdo("0x185", "2", "4", "1"), pdo("0x186", "1", "1", "1"), pdo("0x187", "2", "3", "1")},
+       {"TPDO 0x185 byte 4-5 = EEC1.EngSpeed [rpm]", "TPDO 0x186 byte 1 = EEC1.EngTorqueMode",
+        "TPDO 0x187 byte 3-4 = EEC1.ActualEngPercentTorque [%], EEC1.EngSpeed [rpm]"}},
+      {"bytes no signal covers", frame("0", "61444", "0", "N", "", ""), {pdo("0x185", "1", "6", "1")}, {"TPDO 0x185"}},
+      {"a transport window counts from its start byte",
+       frame("0", "65226", "0", "Y", "16", "4"),
+       {pdo("0x185", "1", "3", "1")},
+       {"TPDO 0x185 byte 3 = DM1.OccurrenceCount3"}},
+      {"big-endian signals, data page 1, a destination in the PGN cell",
+       frame("1", "65296", "128", "N", "", ""),
+       {pdo("0x185", "1", "3", "1"), pdo("0x186", "2", "1", "1")},
+       {"TPDO 0x185 byte 3 = PropB_Motor.MotorVoltage [V]", "TPDO 0x186 byte 1-2 = PropB_Motor.MotorCurrent [A]"}},
+      {"another sender of the one message of its group",
+       frame("0", "61444", "3", "N", "", ""),
+       {pdo("0x185", "1", "5", "1")},
+       {"TPDO 0x185 byte 5 = EEC1.EngSpeed [rpm]"}},
+      {"a group the database does not describe",
+       frame("0", "1234", "0", "N", "", ""),
+       {pdo("0x185", "1", "1", "1")},
+       {"TPDO 0x185"}},
+  };
+  for (const Case& c : cases) {
+    const TempDir dir;
+    testing::write_text(dir / "RCobDef.xml", table_xml("COBID", {c.frame}));
+    testing::write_text(dir / "TpdoJ1939.xml", table_xml("PDOJ1939", c.tpdos));
+    std::filesystem::copy_file(BRENVALE_FIXTURES "/dbc/engine.dbc", dir / "Signals.dbc");
+    const Result<ConfigurationMap> map = map_configuration(ConfigFiles{dir.path()});
+    ASSERT_TRUE(map.ok()) << c.name << ": " << map.error().message;
+    ASSERT_EQ(map->receive_frames.size(), 1u) << c.name;
+    std::vector<std::string> users;
+    for (const MapUser& user : map->receive_frames[0].users) users.push_back(map_user_with_signals(user));
+    EXPECT_EQ(users, c.expected) << c.name;
+    EXPECT_EQ(map->signals_problem, "") << c.name;
+  }
+}
+
+TEST(ByteMap, AnUnreadableDatabaseLeavesTheMapWithoutSignalNames) {
+  const TempDir dir;
+  testing::write_text(dir / "RCobDef.xml", table_xml("COBID", {receive_frame("61444")}));
+  testing::write_text(dir / "TpdoJ1939.xml", table_xml("PDOJ1939", {pdo("0x181", "2", "4", "1")}));
+  testing::write_text(dir / "Signals.dbc", "BO_ 2364539904 EEC1: x Engine\n");
+  const Result<ConfigurationMap> map = map_configuration(ConfigFiles{dir.path()});
+  ASSERT_TRUE(map.ok()) << map.error().message;
+  EXPECT_EQ(map_user_with_signals(map->receive_frames[0].users[0]), "TPDO 0x181");
+  EXPECT_NE(map->signals_problem.find("Signals.dbc:1:"), std::string::npos) << map->signals_problem;
 }
 
 TEST(ByteMap, UnreadableTableIsNamed) {

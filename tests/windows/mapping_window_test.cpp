@@ -65,6 +65,27 @@ class MappingWindowTest : public QObject {
     QCOMPARE(opened, (std::vector<MapUserKind>{MapUserKind::kTpdo, MapUserKind::kSdoWrite}));
   }
 
+  void bytesNameTheirSignalsFromTheConfigurationsDatabase() {
+    Configuration config;
+    copy_example(config);
+    std::filesystem::copy_file(BRENVALE_FIXTURES "/dbc/engine.dbc", config.files().folder / "Signals.dbc");
+    TFMapping window(config.state, nullptr);
+    window.set_open_window([](MapUserKind) {});
+    when_dialog_shown(&window, [&] {
+      // TPDO 0x181 and the SDO read object both take the engine speed of EEC1, in bytes 4-5.
+      QCOMPARE(
+          window.findChild<QPushButton*>("Byte_R1_5")->toolTip(),
+          QString("TPDO 0x181 byte 4-5 = EEC1.EngSpeed [rpm]\nSDO read 0x2000/1 bytes 5, 4 = EEC1.EngSpeed [rpm]"));
+      click(&window, "Byte_R1_3");
+      QCOMPARE(window.findChild<QLabel*>("L_Selected")->text(),
+               QString("Byte 3 of frame 1: TPDO 0x281 byte 3 = EEC1.ActualEngPercentTorque [%] (Engine load), "
+                       "SDO read 0x2000/2 byte 3 = EEC1.ActualEngPercentTorque [%]"));
+      QCOMPARE(window.findChild<QPushButton*>("Byte_R1_1")->toolTip(), QString());
+      window.reject();
+    });
+    window.open_modal();
+  }
+
   void aSaveInTheOpenedWindowShowsAtOnce() {
     Configuration config;
     copy_example(config);
