@@ -15,6 +15,7 @@
 #include "j1939/transmit_frames.h"
 #include "settings/settings_record.h"
 #include "settings/settings_rules.h"
+#include "text/int_text.h"
 
 namespace brenvale {
 
@@ -117,6 +118,19 @@ std::string with_file_name(const ConfigFiles& files, const std::string& message)
   return message;
 }
 
+// The bank image of a device without Ethernet port holds the SDO client time-out in 16 bits, while
+// the settings accept up to 100000: a larger value reaches the device cut to its low 16 bits.
+std::vector<std::string> bank_form_warnings(const ConfigFiles& files) {
+  Result<SettingsRecord> settings = load_settings(files.path(Table::kSettings));
+  if (!settings || settings->with_port() || !settings->flag(Setting::kEnSdoClient)) return {};
+  const std::optional<std::int32_t> timeout = parse_int(settings->number(Setting::kToSdoClient));
+  if (!timeout || *timeout <= 0xFFFF) return {};
+  return {std::string(table_descriptor(Table::kSettings).file) + ": " + schema::kToSdoClient + " " +
+          std::to_string(*timeout) +
+          " does not fit the 16 bits the device without Ethernet port keeps for it: it would take " +
+          std::to_string(*timeout & 0xFFFF) + " (at most 65535)"};
+}
+
 }  // namespace
 
 CheckReport check_configuration(const ConfigFiles& files, const Catalogue& catalogue) {
@@ -147,6 +161,7 @@ CheckReport check_configuration(const ConfigFiles& files, const Catalogue& catal
   for (const Error& error : eds_refusals(eds_template_for(files), files)) add(report.problems, error.message);
 
   for (const std::string& warning : pdo_cob_id_warnings(files)) add(report.warnings, warning);
+  for (const std::string& warning : bank_form_warnings(files)) add(report.warnings, warning);
   return report;
 }
 

@@ -56,6 +56,13 @@ std::string par_gen_without_port() {
   return text.replace(text.find(with), with.size(), "Device Without Ethernet Port");
 }
 
+// ParGen.xml text with one setting's value replaced.
+std::string with_setting(std::string text, const std::string& name, const std::string& value) {
+  const std::string open = "<" + name + ">";
+  const std::size_t from = text.find(open) + open.size();
+  return text.replace(from, text.find("</" + name + ">") - from, value);
+}
+
 struct Case {
   const char* name;
   std::map<std::string, std::string> files;  // replacing the example's
@@ -112,6 +119,17 @@ std::vector<Case> cases() {
        true},
       {"the same index with port is free",
        {{"TInfoCob.xml", sdo_write(sdo_row("0x2020", "1", "2"))}},
+       "",
+       false,
+       false},
+      {"an SDO client time-out beyond the 16 bits of the device without port: a warning",
+       {{"ParGen.xml", with_setting(par_gen_without_port(), "TO_SDO_Client", "100000")}},
+       "warning: ParGen.xml: TO_SDO_Client 100000 does not fit the 16 bits the device without Ethernet port keeps "
+       "for it: it would take 34464 (at most 65535)\n",
+       false,
+       false},
+      {"the same time-out with port is held whole",
+       {{"ParGen.xml", with_setting(testing::read_text(kExample / "ParGen.xml"), "TO_SDO_Client", "100000")}},
        "",
        false,
        false},
