@@ -70,6 +70,55 @@ Status append_rows(Table& table, int key_column, const Database& db, std::string
   return ok_status();
 }
 
+void fill_receive(ReceiveFrames& t, int r, const FrameRow& row) {
+  const bool multi = row.length > kMaxFrameBytes;
+  t.set_cell(r, ReceiveColumn::kDataPage, std::to_string(row.data_page));
+  t.set_cell(r, ReceiveColumn::kPgn, std::to_string(row.pgn_cell));
+  t.set_cell(r, ReceiveColumn::kSourceAddress, std::to_string(row.source_address));
+  t.set_cell(r, ReceiveColumn::kTransportProtocol, multi ? "Y" : "N");
+  t.set_cell(r, ReceiveColumn::kStartByte, multi ? "0" : "");
+  t.set_cell(r, ReceiveColumn::kNumBytes, multi ? std::to_string(row.length) : "");
+  t.set_cell(r, ReceiveColumn::kCancelData, "N");
+  t.set_cell(r, ReceiveColumn::kOnRequest, "N");
+  t.set_cell(r, ReceiveColumn::kTime, "1000");
+  t.set_cell(r, ReceiveColumn::kMnemonic, row.mnemonic);
+}
+
+void fill_transmit(TransmitFrames& t, int r, const FrameRow& row) {
+  t.set_cell(r, TransmitColumn::kPriority, std::to_string(row.priority));
+  t.set_cell(r, TransmitColumn::kDataPage, std::to_string(row.data_page));
+  t.set_cell(r, TransmitColumn::kPgn, std::to_string(row.pgn_cell));
+  t.set_cell(r, TransmitColumn::kSourceAddress, std::to_string(row.source_address));
+  t.set_cell(r, TransmitColumn::kNumByte, "8");
+  t.set_cell(r, TransmitColumn::kOnRequest, "N");
+  t.set_cell(r, TransmitColumn::kDataChange, "N");
+  t.set_cell(r, TransmitColumn::kOnTimer, row.cycle_ms ? "Y" : "N");
+  t.set_cell(r, TransmitColumn::kTime, std::to_string(row.cycle_ms.value_or(1000)));
+  t.set_cell(r, TransmitColumn::kMnemonic, row.mnemonic);
+}
+
+// The cells a fresh table of `Table` gets from the messages, row by row.
+template <typename Table, typename Fill>
+Result<std::vector<std::vector<std::string>>> cells_of(const Database& db, std::string_view file,
+                                                       const std::vector<const Message*>& messages,
+                                                       FrameDirection direction, Fill fill) {
+  if (messages.size() > static_cast<std::size_t>(kFrameTableRows)) {
+    return Error{std::to_string(messages.size()) + " parameter groups are more than the " +
+                 std::to_string(kFrameTableRows) + " rows of a frame table"};
+  }
+  Table table;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    Result<FrameRow> row = frame_row(db, file, *messages[i], direction);
+    if (!row) return row.error();
+    fill(table, static_cast<int>(i), *row);
+  }
+  std::vector<std::vector<std::string>> rows(messages.size());
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    for (int c = 0; c < table.cells.column_count(); ++c) rows[i].push_back(table.cells.cell(static_cast<int>(i), c));
+  }
+  return rows;
+}
+
 }  // namespace
 
 Result<GroupChoice> parse_group_choice(std::string_view text) {
@@ -159,39 +208,22 @@ Result<FrameRow> frame_row(const Database& db, std::string_view file, const Mess
 
 Status append_receive_rows(ReceiveFrames& table, const Database& db, std::string_view file,
                            const std::vector<const Message*>& messages, const Catalogue& catalogue) {
-  auto fill = [](ReceiveFrames& t, int r, const FrameRow& row) {
-    const bool multi = row.length > kMaxFrameBytes;
-    t.set_cell(r, ReceiveColumn::kDataPage, std::to_string(row.data_page));
-    t.set_cell(r, ReceiveColumn::kPgn, std::to_string(row.pgn_cell));
-    t.set_cell(r, ReceiveColumn::kSourceAddress, std::to_string(row.source_address));
-    t.set_cell(r, ReceiveColumn::kTransportProtocol, multi ? "Y" : "N");
-    t.set_cell(r, ReceiveColumn::kStartByte, multi ? "0" : "");
-    t.set_cell(r, ReceiveColumn::kNumBytes, multi ? std::to_string(row.length) : "");
-    t.set_cell(r, ReceiveColumn::kCancelData, "N");
-    t.set_cell(r, ReceiveColumn::kOnRequest, "N");
-    t.set_cell(r, ReceiveColumn::kTime, "1000");
-    t.set_cell(r, ReceiveColumn::kMnemonic, row.mnemonic);
-  };
   return append_rows(table, static_cast<int>(ReceiveColumn::kPgn), db, file, messages, FrameDirection::kReceive,
-                     catalogue, table_descriptor(Table::kReceiveFrames).file, fill, validate_receive_frames);
+                     catalogue, table_descriptor(Table::kReceiveFrames).file, fill_receive, validate_receive_frames);
 }
 
 Status append_transmit_rows(TransmitFrames& table, const Database& db, std::string_view file,
                             const std::vector<const Message*>& messages, const Catalogue& catalogue) {
-  auto fill = [](TransmitFrames& t, int r, const FrameRow& row) {
-    t.set_cell(r, TransmitColumn::kPriority, std::to_string(row.priority));
-    t.set_cell(r, TransmitColumn::kDataPage, std::to_string(row.data_page));
-    t.set_cell(r, TransmitColumn::kPgn, std::to_string(row.pgn_cell));
-    t.set_cell(r, TransmitColumn::kSourceAddress, std::to_string(row.source_address));
-    t.set_cell(r, TransmitColumn::kNumByte, "8");
-    t.set_cell(r, TransmitColumn::kOnRequest, "N");
-    t.set_cell(r, TransmitColumn::kDataChange, "N");
-    t.set_cell(r, TransmitColumn::kOnTimer, row.cycle_ms ? "Y" : "N");
-    t.set_cell(r, TransmitColumn::kTime, std::to_string(row.cycle_ms.value_or(1000)));
-    t.set_cell(r, TransmitColumn::kMnemonic, row.mnemonic);
-  };
   return append_rows(table, static_cast<int>(TransmitColumn::kPriority), db, file, messages, FrameDirection::kTransmit,
-                     catalogue, table_descriptor(Table::kTransmitFrames).file, fill, validate_transmit_frames);
+                     catalogue, table_descriptor(Table::kTransmitFrames).file, fill_transmit, validate_transmit_frames);
+}
+
+Result<std::vector<std::vector<std::string>>> frame_row_cells(const Database& db, std::string_view file,
+                                                              const std::vector<const Message*>& messages,
+                                                              FrameDirection direction) {
+  if (direction == FrameDirection::kReceive)
+    return cells_of<ReceiveFrames>(db, file, messages, direction, fill_receive);
+  return cells_of<TransmitFrames>(db, file, messages, direction, fill_transmit);
 }
 
 Result<ImportSummary> import_dbc(const std::filesystem::path& folder, const std::filesystem::path& dbc_file,

@@ -68,6 +68,13 @@ Status append_receive_rows(ReceiveFrames& table, const Database& db, std::string
 Status append_transmit_rows(TransmitFrames& table, const Database& db, std::string_view file,
                             const std::vector<const Message*>& messages, const Catalogue& catalogue);
 
+// The cells, every column in the table's order, that the messages give new rows of the receive
+// or transmit frames table: what a frames window appends to its grid. Nothing is checked beyond
+// the rows themselves; the table's check runs when the window saves.
+Result<std::vector<std::vector<std::string>>> frame_row_cells(const Database& db, std::string_view file,
+                                                              const std::vector<const Message*>& messages,
+                                                              FrameDirection direction);
+
 struct ImportSummary {
   int receive_rows = 0;
   int transmit_rows = 0;

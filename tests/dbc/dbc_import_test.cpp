@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dbc/dbc_import.h"
+#include "dbc/dbc_reader.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 
@@ -81,6 +83,33 @@ TEST(ImportDbc, AppendsTheRowsTheWindowsWouldHold) {
     // The database stays with the configuration, for the signal names of its byte maps.
     EXPECT_EQ(read_text(folder.dir / "Signals.dbc"), read_text(dbc));
   }
+}
+
+// The cells a frames window appends to its grid: the same rows the command line writes, and the
+// same refusals, naming the file and the message's line.
+TEST(ImportDbc, GivesTheCellsOfNewRows) {
+  Result<dbc::Database> db = dbc::read_dbc_file(kEngine);
+  ASSERT_TRUE(db) << db.error().message;
+  const std::vector<const dbc::Message*> groups = dbc::parameter_groups(*db);
+  auto named = [&](const std::string& name) {
+    for (const dbc::Message* m : groups) {
+      if (m->name == name) return m;
+    }
+    return static_cast<const dbc::Message*>(nullptr);
+  };
+  ASSERT_NE(named("EEC1"), nullptr);
+  ASSERT_NE(named("DM1"), nullptr);
+  const auto receive =
+      dbc::frame_row_cells(*db, "engine.dbc", {named("EEC1"), named("DM1")}, dbc::FrameDirection::kReceive);
+  ASSERT_TRUE(receive) << receive.error().message;
+  EXPECT_EQ(*receive, (std::vector<std::vector<std::string>>{
+                          {"0", "61444", "0", "N", "", "", "N", "N", "1000", "EEC1"},
+                          {"0", "65226", "0", "Y", "0", "20", "N", "N", "1000", "DM1"},
+                      }));
+  const auto transmit = dbc::frame_row_cells(*db, "engine.dbc", {named("DM1")}, dbc::FrameDirection::kTransmit);
+  ASSERT_FALSE(transmit);
+  EXPECT_NE(transmit.error().message.find("engine.dbc:35: message DM1 has 20 bytes"), std::string::npos)
+      << transmit.error().message;
 }
 
 TEST(ImportDbc, RefusesAndWritesNothing) {
