@@ -45,6 +45,12 @@ std::string describe(const Message& message) {
 
 constexpr std::uint32_t kMaxFrameBytes = 8;
 
+Status room_for(std::string_view table_file, int first, std::size_t count) {
+  if (first + static_cast<int>(count) <= kFrameTableRows) return ok_status();
+  return Error{std::string(table_file) + " holds " + std::to_string(first) + (first == 1 ? " frame; " : " frames; ") +
+               std::to_string(count) + " more would exceed its " + std::to_string(kFrameTableRows) + " rows"};
+}
+
 // Appends rows after the content of any frame table; `fill` writes one row's cells.
 template <typename Table, typename Fill, typename Validate>
 Status append_rows(Table& table, int key_column, const Database& db, std::string_view file,
@@ -57,10 +63,7 @@ Status append_rows(Table& table, int key_column, const Database& db, std::string
     rows.push_back(std::move(*row));
   }
   const int first = table.cells.content_rows(key_column);
-  if (first + static_cast<int>(rows.size()) > kFrameTableRows) {
-    return Error{std::string(table_file) + " holds " + std::to_string(first) + (first == 1 ? " frame; " : " frames; ") +
-                 std::to_string(rows.size()) + " more would exceed its " + std::to_string(kFrameTableRows) + " rows"};
-  }
+  if (Status room = room_for(table_file, first, rows.size()); !room) return room.error();
   Table changed = table;
   for (std::size_t i = 0; i < rows.size(); ++i) fill(changed, first + static_cast<int>(i), rows[i]);
   if (const std::optional<RowFailure> failure = validate(changed)) {
@@ -101,11 +104,9 @@ void fill_transmit(TransmitFrames& t, int r, const FrameRow& row) {
 template <typename Table, typename Fill>
 Result<std::vector<std::vector<std::string>>> cells_of(const Database& db, std::string_view file,
                                                        const std::vector<const Message*>& messages,
-                                                       FrameDirection direction, Fill fill) {
-  if (messages.size() > static_cast<std::size_t>(kFrameTableRows)) {
-    return Error{std::to_string(messages.size()) + " parameter groups are more than the " +
-                 std::to_string(kFrameTableRows) + " rows of a frame table"};
-  }
+                                                       FrameDirection direction, int filled_rows,
+                                                       std::string_view table_file, Fill fill) {
+  if (Status room = room_for(table_file, filled_rows, messages.size()); !room) return room.error();
   Table table;
   for (std::size_t i = 0; i < messages.size(); ++i) {
     Result<FrameRow> row = frame_row(db, file, *messages[i], direction);
@@ -220,10 +221,13 @@ Status append_transmit_rows(TransmitFrames& table, const Database& db, std::stri
 
 Result<std::vector<std::vector<std::string>>> frame_row_cells(const Database& db, std::string_view file,
                                                               const std::vector<const Message*>& messages,
-                                                              FrameDirection direction) {
-  if (direction == FrameDirection::kReceive)
-    return cells_of<ReceiveFrames>(db, file, messages, direction, fill_receive);
-  return cells_of<TransmitFrames>(db, file, messages, direction, fill_transmit);
+                                                              FrameDirection direction, int filled_rows) {
+  if (direction == FrameDirection::kReceive) {
+    return cells_of<ReceiveFrames>(db, file, messages, direction, filled_rows,
+                                   table_descriptor(Table::kReceiveFrames).file, fill_receive);
+  }
+  return cells_of<TransmitFrames>(db, file, messages, direction, filled_rows,
+                                  table_descriptor(Table::kTransmitFrames).file, fill_transmit);
 }
 
 Result<ImportSummary> import_dbc(const std::filesystem::path& folder, const std::filesystem::path& dbc_file,

@@ -69,11 +69,12 @@ Status append_transmit_rows(TransmitFrames& table, const Database& db, std::stri
                             const std::vector<const Message*>& messages, const Catalogue& catalogue);
 
 // The cells, every column in the table's order, that the messages give new rows of the receive
-// or transmit frames table: what a frames window appends to its grid. Nothing is checked beyond
-// the rows themselves; the table's check runs when the window saves.
+// or transmit frames table: what a frames window appends to its grid after its `filled_rows`.
+// Refused like the rows of the import, and when they would not fit in the table. Nothing else is
+// checked; the table's check runs when the window saves.
 Result<std::vector<std::vector<std::string>>> frame_row_cells(const Database& db, std::string_view file,
                                                               const std::vector<const Message*>& messages,
-                                                              FrameDirection direction);
+                                                              FrameDirection direction, int filled_rows);
 
 struct ImportSummary {
   int receive_rows = 0;

@@ -100,16 +100,20 @@ TEST(ImportDbc, GivesTheCellsOfNewRows) {
   ASSERT_NE(named("EEC1"), nullptr);
   ASSERT_NE(named("DM1"), nullptr);
   const auto receive =
-      dbc::frame_row_cells(*db, "engine.dbc", {named("EEC1"), named("DM1")}, dbc::FrameDirection::kReceive);
+      dbc::frame_row_cells(*db, "engine.dbc", {named("EEC1"), named("DM1")}, dbc::FrameDirection::kReceive, 0);
   ASSERT_TRUE(receive) << receive.error().message;
   EXPECT_EQ(*receive, (std::vector<std::vector<std::string>>{
                           {"0", "61444", "0", "N", "", "", "N", "N", "1000", "EEC1"},
                           {"0", "65226", "0", "Y", "0", "20", "N", "N", "1000", "DM1"},
                       }));
-  const auto transmit = dbc::frame_row_cells(*db, "engine.dbc", {named("DM1")}, dbc::FrameDirection::kTransmit);
+  const auto transmit = dbc::frame_row_cells(*db, "engine.dbc", {named("DM1")}, dbc::FrameDirection::kTransmit, 0);
   ASSERT_FALSE(transmit);
   EXPECT_NE(transmit.error().message.find("engine.dbc:35: message DM1 has 20 bytes"), std::string::npos)
       << transmit.error().message;
+  const auto full =
+      dbc::frame_row_cells(*db, "engine.dbc", {named("EEC1"), named("ET1")}, dbc::FrameDirection::kTransmit, 99);
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().message, "TCobDef.xml holds 99 frames; 2 more would exceed its 100 rows");
 }
 
 TEST(ImportDbc, RefusesAndWritesNothing) {
