@@ -177,6 +177,24 @@ std::vector<const Message*> parameter_groups(const Database& db) {
   return groups;
 }
 
+bool group_matches(const Message& message, std::string_view search) {
+  auto lower = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  while (!search.empty() && search.front() == ' ') search.remove_prefix(1);
+  while (!search.empty() && search.back() == ' ') search.remove_suffix(1);
+  if (search.empty()) return true;
+  const std::string wanted = lower(std::string(search));
+  const std::uint32_t pgn = j1939_id(message.id).pgn;
+  for (const std::string& text : {std::to_string(pgn), lower(hex(pgn, 4)), lower(hex(pgn, 5)), lower(message.name)}) {
+    if (text.find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
 Result<FrameRow> frame_row(const Database& db, std::string_view file, const Message& message,
                            FrameDirection direction) {
   if (!is_parameter_group(db, message)) return Error{where(file, message) + " is not a J1939 parameter group"};

@@ -37,6 +37,11 @@ Result<const Message*> find_group(const Database& db, std::string_view file, con
 // Every parameter group of the database, in file order: what the frame windows offer.
 std::vector<const Message*> parameter_groups(const Database& db);
 
+// Whether a parameter group answers the search line of the import list: its PGN (decimal, or
+// hexadecimal with or without "0x") or its name contains the text, letters in any case. An empty
+// text (blanks aside) matches every group.
+bool group_matches(const Message& message, std::string_view search);
+
 enum class FrameDirection { kReceive, kTransmit };
 
 // The cells a message gives a frame row. The PGN cell holds the PDU format and PDU specific

@@ -116,6 +116,28 @@ TEST(ImportDbc, GivesTheCellsOfNewRows) {
   EXPECT_EQ(full.error().message, "TCobDef.xml holds 99 frames; 2 more would exceed its 100 rows");
 }
 
+TEST(ImportDbc, SearchMatchesPgnOrName) {
+  Result<dbc::Database> db = dbc::read_dbc_file(kEngine);
+  ASSERT_TRUE(db) << db.error().message;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "EEC1 ET1 PropA_Gauge DM1 PropB_Motor"},
+      {"  ", "EEC1 ET1 PropA_Gauge DM1 PropB_Motor"},
+      {"eec", "EEC1"},
+      {"PROP", "PropA_Gauge PropB_Motor"},
+      {"61444", "EEC1"},
+      {"0xfeca", "DM1"},
+      {"FEEE", "ET1"},
+      {"nothing", ""},
+  };
+  for (const auto& [search, names] : cases) {
+    std::string found;
+    for (const dbc::Message* m : dbc::parameter_groups(*db)) {
+      if (dbc::group_matches(*m, search)) found += (found.empty() ? "" : " ") + m->name;
+    }
+    EXPECT_EQ(found, names) << '"' << search << '"';
+  }
+}
+
 TEST(ImportDbc, RefusesAndWritesNothing) {
   std::string a_hundred;
   for (int i = 0; i < 100; ++i) a_hundred += " 61444";
