@@ -3,12 +3,12 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <QDialog>
 
-#include "dbc/dbc_database.h"
 #include "state/app_state.h"
 #include "ui/captioned.h"
 
@@ -18,6 +18,12 @@ class QPushButton;
 class QTableWidget;
 
 namespace brenvale {
+
+// Declared only: the DBC model has a member named like one of Qt's keyword macros, so its header
+// stays out of Qt code's headers.
+namespace dbc {
+struct Message;
+}  // namespace dbc
 
 class TFImportDbc : public QDialog, public ui::Captioned {
   Q_OBJECT
@@ -49,5 +55,12 @@ class TFImportDbc : public QDialog, public ui::Captioned {
   QPushButton* Btn_OK;
   QPushButton* Btn_Cancel;
 };
+
+// The "Import from DBC" step of a frames window: asks for a DBC file, offers its parameter
+// groups and returns the cells of the rows the chosen ones make, to go after the grid's
+// `filled_rows` of the transmit (or else the receive) frames table. Nothing when the user cancels; an error box (naming
+// the file and line) and nothing when the file cannot be read or a chosen group cannot become a row.
+std::optional<std::vector<std::vector<std::string>>> choose_dbc_rows(AppState& state, QWidget* parent, bool transmit,
+                                                                     int filled_rows);
 
 }  // namespace brenvale

@@ -16,6 +16,7 @@
 #include "state/app_state.h"
 #include "ui/captioned.h"
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace brenvale {
@@ -68,6 +69,14 @@ class TableWindow : public QDialog, public ui::Captioned {
   // it once their table exists, so that the grid has its columns from the start.
   void fill_grid();
 
+  // A subclass's own button, after the shared ones; its caption is the subclass's to set.
+  QPushButton* add_extra_button(const char* name);
+  // How many rows of the grid, from the top, reach the last one with any text.
+  int filled_grid_rows() const;
+  // Writes the rows' cells after the filled rows, as one step the user can undo; the table's
+  // check runs on OK as for typed rows. Rows beyond the grid are dropped (callers check room).
+  void append_grid_rows(const std::vector<std::vector<std::string>>& rows);
+
   AppState& state_;
 
  private:
@@ -86,6 +95,7 @@ class TableWindow : public QDialog, public ui::Captioned {
   QPushButton* Btn_Cancel;
   QPushButton* Btn_DelRow;
   QPushButton* Btn_InsRow;
+  QHBoxLayout* buttons_;
 };
 
 }  // namespace brenvale
