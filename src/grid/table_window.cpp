@@ -37,7 +37,19 @@ QPushButton* add_button(QWidget* parent, QHBoxLayout* row, const char* name) {
   return button;
 }
 
+TableWindow::RowImporter& row_importer() {
+  static TableWindow::RowImporter installed;
+  return installed;
+}
+
 }  // namespace
+
+void TableWindow::set_row_importer(RowImporter importer) { row_importer() = std::move(importer); }
+
+void TableWindow::import_rows(bool transmit) {
+  if (!row_importer()) return;
+  if (auto rows = row_importer()(state_, this, transmit, filled_grid_rows())) append_grid_rows(*rows);
+}
 
 TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Captions captions, int width, int height)
     : QDialog(parent), state_(state), captions_(captions), default_width_(width), default_height_(height) {

@@ -5,7 +5,9 @@
 // shows what the core answers.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -40,6 +42,13 @@ class TableWindow : public QDialog, public ui::Captioned {
 
   void Set_Lang() override;
   ui::ColumnGrid* grid() const { return sga; }
+
+  // Where imported rows come from: the cells of new rows of the transmit (or else receive)
+  // frames table to go after `filled_rows`, or nothing when the user cancels or was told why
+  // not. The application installs the DBC import; the frames windows live below it.
+  using RowImporter = std::function<std::optional<std::vector<std::vector<std::string>>>(
+      AppState& state, QWidget* parent, bool transmit, int filled_rows)>;
+  static void set_row_importer(RowImporter importer);
 
  public slots:
   void Btn_OKClick();
@@ -76,6 +85,8 @@ class TableWindow : public QDialog, public ui::Captioned {
   // Writes the rows' cells after the filled rows, as one step the user can undo; the table's
   // check runs on OK as for typed rows. Rows beyond the grid are dropped (callers check room).
   void append_grid_rows(const std::vector<std::vector<std::string>>& rows);
+  // Asks the installed importer for rows and appends them; nothing without one.
+  void import_rows(bool transmit);
 
   AppState& state_;
 

@@ -2,7 +2,6 @@
 
 #include <QPushButton>
 
-#include "dbc/import_dbc_dialog.h"
 #include "ui/dialog_frame.h"
 
 namespace brenvale {
@@ -20,9 +19,7 @@ void TFReceive_J1939::Set_Lang() {
   if (Btn_Import_DBC != nullptr) Btn_Import_DBC->setText(ui::qs(state_.catalogue.get(1340)));
 }
 
-void TFReceive_J1939::Btn_Import_DBCClick() {
-  if (auto rows = choose_dbc_rows(state_, this, false, filled_grid_rows())) append_grid_rows(*rows);
-}
+void TFReceive_J1939::Btn_Import_DBCClick() { import_rows(false); }
 
 Status TFReceive_J1939::load_table() {
   const ConfigFiles files = state_.active.files();

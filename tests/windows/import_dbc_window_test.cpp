@@ -37,6 +37,7 @@ struct Answers {
   QString chooser;
 
   Answers() {
+    brenvale::TableWindow::set_row_importer(brenvale::choose_dbc_rows);
     brenvale::ui::set_open_dialog_handler([this](const QString& name, const QString&, const QString&) {
       chooser = name;
       return file;
@@ -54,6 +55,7 @@ struct Answers {
     });
   }
   ~Answers() {
+    brenvale::TableWindow::set_row_importer({});
     brenvale::ui::set_open_dialog_handler({});
     TFImportDbc::set_handler({});
   }
