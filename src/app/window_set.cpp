@@ -8,7 +8,9 @@
 #include "canopen/sdo_client_window.h"
 #include "canopen/sdo_server_window.h"
 #include "canopen/tpdo_window.h"
+#include "dbc/import_dbc_dialog.h"
 #include "dryrun/dry_run_window.h"
+#include "grid/table_window.h"
 #include "j1939/receive_frames_window.h"
 #include "j1939/transmit_frames_window.h"
 #include "options/about_window.h"
@@ -23,6 +25,7 @@
 namespace brenvale {
 
 WindowSet::WindowSet(AppState& app_state) : state(app_state) {
+  TableWindow::set_row_importer(choose_dbc_rows);
   main = std::make_unique<TFMain>(state, nullptr);
   new_project = new TFNew_Project(state, main.get());
   open_conf = new TFOpenConf(state, main.get());

@@ -45,6 +45,12 @@ std::string describe(const Message& message) {
 
 constexpr std::uint32_t kMaxFrameBytes = 8;
 
+Status room_for(std::string_view table_file, int first, std::size_t count) {
+  if (first + static_cast<int>(count) <= kFrameTableRows) return ok_status();
+  return Error{std::string(table_file) + " holds " + std::to_string(first) + (first == 1 ? " frame; " : " frames; ") +
+               std::to_string(count) + " more would exceed its " + std::to_string(kFrameTableRows) + " rows"};
+}
+
 // Appends rows after the content of any frame table; `fill` writes one row's cells.
 template <typename Table, typename Fill, typename Validate>
 Status append_rows(Table& table, int key_column, const Database& db, std::string_view file,
@@ -57,10 +63,7 @@ Status append_rows(Table& table, int key_column, const Database& db, std::string
     rows.push_back(std::move(*row));
   }
   const int first = table.cells.content_rows(key_column);
-  if (first + static_cast<int>(rows.size()) > kFrameTableRows) {
-    return Error{std::string(table_file) + " holds " + std::to_string(first) + (first == 1 ? " frame; " : " frames; ") +
-                 std::to_string(rows.size()) + " more would exceed its " + std::to_string(kFrameTableRows) + " rows"};
-  }
+  if (Status room = room_for(table_file, first, rows.size()); !room) return room.error();
   Table changed = table;
   for (std::size_t i = 0; i < rows.size(); ++i) fill(changed, first + static_cast<int>(i), rows[i]);
   if (const std::optional<RowFailure> failure = validate(changed)) {
@@ -68,6 +71,53 @@ Status append_rows(Table& table, int key_column, const Database& db, std::string
   }
   table = std::move(changed);
   return ok_status();
+}
+
+void fill_receive(ReceiveFrames& t, int r, const FrameRow& row) {
+  const bool multi = row.length > kMaxFrameBytes;
+  t.set_cell(r, ReceiveColumn::kDataPage, std::to_string(row.data_page));
+  t.set_cell(r, ReceiveColumn::kPgn, std::to_string(row.pgn_cell));
+  t.set_cell(r, ReceiveColumn::kSourceAddress, std::to_string(row.source_address));
+  t.set_cell(r, ReceiveColumn::kTransportProtocol, multi ? "Y" : "N");
+  t.set_cell(r, ReceiveColumn::kStartByte, multi ? "0" : "");
+  t.set_cell(r, ReceiveColumn::kNumBytes, multi ? std::to_string(row.length) : "");
+  t.set_cell(r, ReceiveColumn::kCancelData, "N");
+  t.set_cell(r, ReceiveColumn::kOnRequest, "N");
+  t.set_cell(r, ReceiveColumn::kTime, "1000");
+  t.set_cell(r, ReceiveColumn::kMnemonic, row.mnemonic);
+}
+
+void fill_transmit(TransmitFrames& t, int r, const FrameRow& row) {
+  t.set_cell(r, TransmitColumn::kPriority, std::to_string(row.priority));
+  t.set_cell(r, TransmitColumn::kDataPage, std::to_string(row.data_page));
+  t.set_cell(r, TransmitColumn::kPgn, std::to_string(row.pgn_cell));
+  t.set_cell(r, TransmitColumn::kSourceAddress, std::to_string(row.source_address));
+  t.set_cell(r, TransmitColumn::kNumByte, "8");
+  t.set_cell(r, TransmitColumn::kOnRequest, "N");
+  t.set_cell(r, TransmitColumn::kDataChange, "N");
+  t.set_cell(r, TransmitColumn::kOnTimer, row.cycle_ms ? "Y" : "N");
+  t.set_cell(r, TransmitColumn::kTime, std::to_string(row.cycle_ms.value_or(1000)));
+  t.set_cell(r, TransmitColumn::kMnemonic, row.mnemonic);
+}
+
+// The cells a fresh table of `Table` gets from the messages, row by row.
+template <typename Table, typename Fill>
+Result<std::vector<std::vector<std::string>>> cells_of(const Database& db, std::string_view file,
+                                                       const std::vector<const Message*>& messages,
+                                                       FrameDirection direction, int filled_rows,
+                                                       std::string_view table_file, Fill fill) {
+  if (Status room = room_for(table_file, filled_rows, messages.size()); !room) return room.error();
+  Table table;
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    Result<FrameRow> row = frame_row(db, file, *messages[i], direction);
+    if (!row) return row.error();
+    fill(table, static_cast<int>(i), *row);
+  }
+  std::vector<std::vector<std::string>> rows(messages.size());
+  for (std::size_t i = 0; i < messages.size(); ++i) {
+    for (int c = 0; c < table.cells.column_count(); ++c) rows[i].push_back(table.cells.cell(static_cast<int>(i), c));
+  }
+  return rows;
 }
 
 }  // namespace
@@ -127,6 +177,24 @@ std::vector<const Message*> parameter_groups(const Database& db) {
   return groups;
 }
 
+bool group_matches(const Message& message, std::string_view search) {
+  auto lower = [](std::string text) {
+    for (char& c : text) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+  };
+  while (!search.empty() && search.front() == ' ') search.remove_prefix(1);
+  while (!search.empty() && search.back() == ' ') search.remove_suffix(1);
+  if (search.empty()) return true;
+  const std::string wanted = lower(std::string(search));
+  const std::uint32_t pgn = j1939_id(message.id).pgn;
+  for (const std::string& text : {std::to_string(pgn), lower(hex(pgn, 4)), lower(hex(pgn, 5)), lower(message.name)}) {
+    if (text.find(wanted) != std::string::npos) return true;
+  }
+  return false;
+}
+
 Result<FrameRow> frame_row(const Database& db, std::string_view file, const Message& message,
                            FrameDirection direction) {
   if (!is_parameter_group(db, message)) return Error{where(file, message) + " is not a J1939 parameter group"};
@@ -159,39 +227,25 @@ Result<FrameRow> frame_row(const Database& db, std::string_view file, const Mess
 
 Status append_receive_rows(ReceiveFrames& table, const Database& db, std::string_view file,
                            const std::vector<const Message*>& messages, const Catalogue& catalogue) {
-  auto fill = [](ReceiveFrames& t, int r, const FrameRow& row) {
-    const bool multi = row.length > kMaxFrameBytes;
-    t.set_cell(r, ReceiveColumn::kDataPage, std::to_string(row.data_page));
-    t.set_cell(r, ReceiveColumn::kPgn, std::to_string(row.pgn_cell));
-    t.set_cell(r, ReceiveColumn::kSourceAddress, std::to_string(row.source_address));
-    t.set_cell(r, ReceiveColumn::kTransportProtocol, multi ? "Y" : "N");
-    t.set_cell(r, ReceiveColumn::kStartByte, multi ? "0" : "");
-    t.set_cell(r, ReceiveColumn::kNumBytes, multi ? std::to_string(row.length) : "");
-    t.set_cell(r, ReceiveColumn::kCancelData, "N");
-    t.set_cell(r, ReceiveColumn::kOnRequest, "N");
-    t.set_cell(r, ReceiveColumn::kTime, "1000");
-    t.set_cell(r, ReceiveColumn::kMnemonic, row.mnemonic);
-  };
   return append_rows(table, static_cast<int>(ReceiveColumn::kPgn), db, file, messages, FrameDirection::kReceive,
-                     catalogue, table_descriptor(Table::kReceiveFrames).file, fill, validate_receive_frames);
+                     catalogue, table_descriptor(Table::kReceiveFrames).file, fill_receive, validate_receive_frames);
 }
 
 Status append_transmit_rows(TransmitFrames& table, const Database& db, std::string_view file,
                             const std::vector<const Message*>& messages, const Catalogue& catalogue) {
-  auto fill = [](TransmitFrames& t, int r, const FrameRow& row) {
-    t.set_cell(r, TransmitColumn::kPriority, std::to_string(row.priority));
-    t.set_cell(r, TransmitColumn::kDataPage, std::to_string(row.data_page));
-    t.set_cell(r, TransmitColumn::kPgn, std::to_string(row.pgn_cell));
-    t.set_cell(r, TransmitColumn::kSourceAddress, std::to_string(row.source_address));
-    t.set_cell(r, TransmitColumn::kNumByte, "8");
-    t.set_cell(r, TransmitColumn::kOnRequest, "N");
-    t.set_cell(r, TransmitColumn::kDataChange, "N");
-    t.set_cell(r, TransmitColumn::kOnTimer, row.cycle_ms ? "Y" : "N");
-    t.set_cell(r, TransmitColumn::kTime, std::to_string(row.cycle_ms.value_or(1000)));
-    t.set_cell(r, TransmitColumn::kMnemonic, row.mnemonic);
-  };
   return append_rows(table, static_cast<int>(TransmitColumn::kPriority), db, file, messages, FrameDirection::kTransmit,
-                     catalogue, table_descriptor(Table::kTransmitFrames).file, fill, validate_transmit_frames);
+                     catalogue, table_descriptor(Table::kTransmitFrames).file, fill_transmit, validate_transmit_frames);
+}
+
+Result<std::vector<std::vector<std::string>>> frame_row_cells(const Database& db, std::string_view file,
+                                                              const std::vector<const Message*>& messages,
+                                                              FrameDirection direction, int filled_rows) {
+  if (direction == FrameDirection::kReceive) {
+    return cells_of<ReceiveFrames>(db, file, messages, direction, filled_rows,
+                                   table_descriptor(Table::kReceiveFrames).file, fill_receive);
+  }
+  return cells_of<TransmitFrames>(db, file, messages, direction, filled_rows,
+                                  table_descriptor(Table::kTransmitFrames).file, fill_transmit);
 }
 
 Result<ImportSummary> import_dbc(const std::filesystem::path& folder, const std::filesystem::path& dbc_file,

@@ -37,6 +37,11 @@ Result<const Message*> find_group(const Database& db, std::string_view file, con
 // Every parameter group of the database, in file order: what the frame windows offer.
 std::vector<const Message*> parameter_groups(const Database& db);
 
+// Whether a parameter group answers the search line of the import list: its PGN (decimal, or
+// hexadecimal with or without "0x") or its name contains the text, letters in any case. An empty
+// text (blanks aside) matches every group.
+bool group_matches(const Message& message, std::string_view search);
+
 enum class FrameDirection { kReceive, kTransmit };
 
 // The cells a message gives a frame row. The PGN cell holds the PDU format and PDU specific
@@ -67,6 +72,14 @@ Status append_receive_rows(ReceiveFrames& table, const Database& db, std::string
                            const std::vector<const Message*>& messages, const Catalogue& catalogue);
 Status append_transmit_rows(TransmitFrames& table, const Database& db, std::string_view file,
                             const std::vector<const Message*>& messages, const Catalogue& catalogue);
+
+// The cells, every column in the table's order, that the messages give new rows of the receive
+// or transmit frames table: what a frames window appends to its grid after its `filled_rows`.
+// Refused like the rows of the import, and when they would not fit in the table. Nothing else is
+// checked; the table's check runs when the window saves.
+Result<std::vector<std::vector<std::string>>> frame_row_cells(const Database& db, std::string_view file,
+                                                              const std::vector<const Message*>& messages,
+                                                              FrameDirection direction, int filled_rows);
 
 struct ImportSummary {
   int receive_rows = 0;

@@ -37,7 +37,19 @@ QPushButton* add_button(QWidget* parent, QHBoxLayout* row, const char* name) {
   return button;
 }
 
+TableWindow::RowImporter& row_importer() {
+  static TableWindow::RowImporter installed;
+  return installed;
+}
+
 }  // namespace
+
+void TableWindow::set_row_importer(RowImporter importer) { row_importer() = std::move(importer); }
+
+void TableWindow::import_rows(bool transmit) {
+  if (!row_importer()) return;
+  if (auto rows = row_importer()(state_, this, transmit, filled_grid_rows())) append_grid_rows(*rows);
+}
 
 TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Captions captions, int width, int height)
     : QDialog(parent), state_(state), captions_(captions), default_width_(width), default_height_(height) {
@@ -54,6 +66,7 @@ TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Cap
   Btn_DelRow = add_button(P_Button, buttons, "Btn_DelRow");
   Btn_InsRow = add_button(P_Button, buttons, "Btn_InsRow");
   buttons->addStretch();
+  buttons_ = buttons;
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -69,6 +82,38 @@ TableWindow::TableWindow(AppState& state, QWidget* parent, const char* name, Cap
 
   ui::add_undo_keys(this, sga->undo_stack());
   ui::fix_size_centered(this, width, height);
+}
+
+QPushButton* TableWindow::add_extra_button(const char* name) {
+  QPushButton* button = add_button(buttons_->parentWidget(), buttons_, name);
+  // Before the closing stretch, next to the shared buttons.
+  buttons_->removeWidget(button);
+  buttons_->insertWidget(buttons_->count() - 1, button);
+  return button;
+}
+
+int TableWindow::filled_grid_rows() const {
+  for (int r = sga->data_rows(); r > 0; --r) {
+    for (int c = 0; c < sga->data_columns(); ++c) {
+      if (!sga->cell(r - 1, c).trimmed().isEmpty()) return r;
+    }
+  }
+  return 0;
+}
+
+void TableWindow::append_grid_rows(const std::vector<std::vector<std::string>>& rows) {
+  if (rows.empty()) return;
+  const std::vector<QString> before = sga->texts();
+  int r = filled_grid_rows();
+  for (const std::vector<std::string>& row : rows) {
+    if (r >= sga->data_rows()) break;
+    for (int c = 0; c < static_cast<int>(row.size()) && c < sga->data_columns(); ++c) {
+      sga->set_cell(r, c, ui::qs(row[static_cast<std::size_t>(c)]));
+    }
+    sga->set_row_tag(r, 0);  // a new row, not one of the file's
+    ++r;
+  }
+  sga->record_edit(before);
 }
 
 int TableWindow::open_modal() {

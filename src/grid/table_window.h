@@ -5,7 +5,9 @@
 // shows what the core answers.
 #pragma once
 
+#include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QDialog>
@@ -16,6 +18,7 @@
 #include "state/app_state.h"
 #include "ui/captioned.h"
 
+class QHBoxLayout;
 class QPushButton;
 
 namespace brenvale {
@@ -39,6 +42,13 @@ class TableWindow : public QDialog, public ui::Captioned {
 
   void Set_Lang() override;
   ui::ColumnGrid* grid() const { return sga; }
+
+  // Where imported rows come from: the cells of new rows of the transmit (or else receive)
+  // frames table to go after `filled_rows`, or nothing when the user cancels or was told why
+  // not. The application installs the DBC import; the frames windows live below it.
+  using RowImporter = std::function<std::optional<std::vector<std::vector<std::string>>>(
+      AppState& state, QWidget* parent, bool transmit, int filled_rows)>;
+  static void set_row_importer(RowImporter importer);
 
  public slots:
   void Btn_OKClick();
@@ -68,6 +78,16 @@ class TableWindow : public QDialog, public ui::Captioned {
   // it once their table exists, so that the grid has its columns from the start.
   void fill_grid();
 
+  // A subclass's own button, after the shared ones; its caption is the subclass's to set.
+  QPushButton* add_extra_button(const char* name);
+  // How many rows of the grid, from the top, reach the last one with any text.
+  int filled_grid_rows() const;
+  // Writes the rows' cells after the filled rows, as one step the user can undo; the table's
+  // check runs on OK as for typed rows. Rows beyond the grid are dropped (callers check room).
+  void append_grid_rows(const std::vector<std::vector<std::string>>& rows);
+  // Asks the installed importer for rows and appends them; nothing without one.
+  void import_rows(bool transmit);
+
   AppState& state_;
 
  private:
@@ -86,6 +106,7 @@ class TableWindow : public QDialog, public ui::Captioned {
   QPushButton* Btn_Cancel;
   QPushButton* Btn_DelRow;
   QPushButton* Btn_InsRow;
+  QHBoxLayout* buttons_;
 };
 
 }  // namespace brenvale

@@ -11,6 +11,12 @@ class TFTransmit_J1939 : public TableWindow {
  public:
   TFTransmit_J1939(AppState& state, QWidget* parent);
 
+  void Set_Lang() override;
+
+ public slots:
+  // Appends parameter groups of a DBC file after the grid's filled rows.
+  void Btn_Import_DBCClick();
+
  protected:
   Status load_table() override;
   CellTable& cells() override { return table_.cells; }
@@ -21,6 +27,7 @@ class TFTransmit_J1939 : public TableWindow {
   std::optional<FramesSave> frames_save() const override;
 
  private:
+  QPushButton* Btn_Import_DBC = nullptr;
   TransmitFrames table_;
 };
 

@@ -409,6 +409,13 @@ constexpr DefaultText kDefaults[] = {
     {1317, "Close"},
     {1318, "Byte "},
     {1319, " of frame "},
+    {1340, "Import from DBC"},
+    {1341, "Import parameter groups from a DBC file"},
+    {1342, "Search:"},
+    {1343, "PGN"},
+    {1344, "Name"},
+    {1345, "Length"},
+    {1346, "Sender"},
 };
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "dbc/dbc_import.h"
+#include "dbc/dbc_reader.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 
@@ -80,6 +82,59 @@ TEST(ImportDbc, AppendsTheRowsTheWindowsWouldHold) {
     EXPECT_EQ(read_text(folder.dir / "TCobDef.xml"), "<COBID>" + c.transmit_rows + kTail);
     // The database stays with the configuration, for the signal names of its byte maps.
     EXPECT_EQ(read_text(folder.dir / "Signals.dbc"), read_text(dbc));
+  }
+}
+
+// The cells a frames window appends to its grid: the same rows the command line writes, and the
+// same refusals, naming the file and the message's line.
+TEST(ImportDbc, GivesTheCellsOfNewRows) {
+  Result<dbc::Database> db = dbc::read_dbc_file(kEngine);
+  ASSERT_TRUE(db) << db.error().message;
+  const std::vector<const dbc::Message*> groups = dbc::parameter_groups(*db);
+  auto named = [&](const std::string& name) {
+    for (const dbc::Message* m : groups) {
+      if (m->name == name) return m;
+    }
+    return static_cast<const dbc::Message*>(nullptr);
+  };
+  ASSERT_NE(named("EEC1"), nullptr);
+  ASSERT_NE(named("DM1"), nullptr);
+  const auto receive =
+      dbc::frame_row_cells(*db, "engine.dbc", {named("EEC1"), named("DM1")}, dbc::FrameDirection::kReceive, 0);
+  ASSERT_TRUE(receive) << receive.error().message;
+  EXPECT_EQ(*receive, (std::vector<std::vector<std::string>>{
+                          {"0", "61444", "0", "N", "", "", "N", "N", "1000", "EEC1"},
+                          {"0", "65226", "0", "Y", "0", "20", "N", "N", "1000", "DM1"},
+                      }));
+  const auto transmit = dbc::frame_row_cells(*db, "engine.dbc", {named("DM1")}, dbc::FrameDirection::kTransmit, 0);
+  ASSERT_FALSE(transmit);
+  EXPECT_NE(transmit.error().message.find("engine.dbc:35: message DM1 has 20 bytes"), std::string::npos)
+      << transmit.error().message;
+  const auto full =
+      dbc::frame_row_cells(*db, "engine.dbc", {named("EEC1"), named("ET1")}, dbc::FrameDirection::kTransmit, 99);
+  ASSERT_FALSE(full);
+  EXPECT_EQ(full.error().message, "TCobDef.xml holds 99 frames; 2 more would exceed its 100 rows");
+}
+
+TEST(ImportDbc, SearchMatchesPgnOrName) {
+  Result<dbc::Database> db = dbc::read_dbc_file(kEngine);
+  ASSERT_TRUE(db) << db.error().message;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", "EEC1 ET1 PropA_Gauge DM1 PropB_Motor"},
+      {"  ", "EEC1 ET1 PropA_Gauge DM1 PropB_Motor"},
+      {"eec", "EEC1"},
+      {"PROP", "PropA_Gauge PropB_Motor"},
+      {"61444", "EEC1"},
+      {"0xfeca", "DM1"},
+      {"FEEE", "ET1"},
+      {"nothing", ""},
+  };
+  for (const auto& [search, names] : cases) {
+    std::string found;
+    for (const dbc::Message* m : dbc::parameter_groups(*db)) {
+      if (dbc::group_matches(*m, search)) found += (found.empty() ? "" : " ") + m->name;
+    }
+    EXPECT_EQ(found, names) << '"' << search << '"';
   }
 }
 

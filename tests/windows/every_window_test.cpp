@@ -26,6 +26,7 @@
 #include "canopen/sdo_client_window.h"
 #include "canopen/sdo_server_window.h"
 #include "canopen/tpdo_window.h"
+#include "dbc/import_dbc_dialog.h"
 #include "dryrun/dry_run_window.h"
 #include "j1939/receive_frames_window.h"
 #include "j1939/transmit_frames_window.h"
@@ -78,6 +79,7 @@ const WindowCase kWindows[] = {
     {"TFModifyFileSx", -1, "Generate Firmware"},
     {"TFMapping", 1312, nullptr},
     {"TFDryRun", 1291, nullptr},
+    {"TFImportDbc", 1341, nullptr},
 };
 
 QStringList shipped_languages() {
@@ -164,6 +166,9 @@ void open_window(WindowSet& w, const QString& name, const std::function<void(QWi
     open_then(w.mapping, look);
   } else if (name == "TFDryRun") {
     open_then(w.dry_run, look);
+  } else if (name == "TFImportDbc") {
+    brenvale::TFImportDbc import_dbc(w.state, nullptr);
+    open_then(&import_dbc, look);
   } else {
     QFAIL(qPrintable("no window " + name));
   }
