@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -63,19 +64,22 @@ struct Failure {
 
 struct SignalKey {
   std::size_t message;
-  std::string name;
+  std::string_view name;
   bool operator==(const SignalKey&) const = default;
 };
 
 struct SignalKeyHash {
   std::size_t operator()(const SignalKey& key) const {
-    return std::hash<std::string>{}(key.name) ^ (key.message * 0x9E3779B97F4A7C15ull);
+    return std::hash<std::string_view>{}(key.name) ^ (key.message * 0x9E3779B97F4A7C15ull);
   }
 };
 
 class Parser {
  public:
-  Parser(std::string_view text, std::string_view file) : tokens_(text), file_(file) { advance(); }
+  Parser(std::shared_ptr<TextStore> store, std::string_view file)
+      : store_(std::move(store)), tokens_(store_->file_text), file_(file) {
+    advance();
+  }
 
   Database run() {
     while (current_.kind != TokenKind::kEnd) statement();
@@ -83,6 +87,7 @@ class Parser {
     if (warnings_beyond_ > 0) {
       db_.warnings.push_back(file_ + ": " + std::to_string(warnings_beyond_) + " more warnings");
     }
+    db_.text_store = std::move(store_);
     return std::move(db_);
   }
 
@@ -138,9 +143,16 @@ class Parser {
     return word;
   }
 
-  std::string expect_string(const char* what) {
+  // The text of a string token: a view of the file's text, or of its decoded copy where it
+  // holds escapes.
+  std::string_view text_of(const Token& token) {
+    if (!token.escaped) return token.text;
+    return store_->decoded.emplace_back(string_text(token));
+  }
+
+  std::string_view expect_string(const char* what) {
     if (current_.kind != TokenKind::kString) expected(what);
-    std::string text = string_text(current_);
+    const std::string_view text = text_of(current_);
     advance();
     return text;
   }
@@ -263,7 +275,7 @@ class Parser {
       if (name != kNoNode) {
         if (node_index_.count(name)) fail(current_, "node " + quoted_value(name) + " is listed twice");
         node_index_.emplace(name, db_.nodes.size());
-        db_.nodes.push_back(Node{std::string(name), {}, {}});
+        db_.nodes.push_back(Node{name, {}, {}});
       }
       advance();
     }
@@ -282,7 +294,7 @@ class Parser {
   void value_table() {
     advance();
     const std::string_view name = expect_word("the name of the value table");
-    db_.value_tables.push_back(ValueTable{std::string(name), descriptions()});
+    db_.value_tables.push_back(ValueTable{name, descriptions()});
   }
 
   // BO_ 2364539904 EEC1: 8 Engine
@@ -338,7 +350,7 @@ class Parser {
     expect_mark(']');
     s.unit = expect_string("the unit (a string)");
     while (current_.kind == TokenKind::kWord && !current_.starts_line) {
-      if (current_.text != kNoNode) s.receivers.emplace_back(current_.text);
+      if (current_.text != kNoNode) s.receivers.push_back(current_.text);
       advance();
       if (!at_mark(',') || current_.starts_line) break;
       advance();
@@ -395,9 +407,15 @@ class Parser {
   static constexpr std::size_t kNoMessage = SIZE_MAX;
 
   // The index of the message of an identifier, or kNoMessage.
-  std::size_t message_at(std::uint32_t id) const {
+  // The statements after the messages name them in runs (the attributes of one message's
+  // signals, one after another), so the last one found is tried first: 44 ms of CPU down to 42
+  // for the benchmark's large database.
+  std::size_t message_at(std::uint32_t id) {
+    if (last_found_ < db_.messages.size() && db_.messages[last_found_].id == id) return last_found_;
     const auto it = message_index_.find(id);
-    return it == message_index_.end() ? kNoMessage : it->second;
+    if (it == message_index_.end()) return kNoMessage;
+    last_found_ = it->second;
+    return it->second;
   }
 
   // Signals by name. Most messages have a few signals; a scan of those took a quarter off the
@@ -414,7 +432,7 @@ class Parser {
       }
       return nullptr;
     }
-    const auto it = signal_index_.find(SignalKey{message, std::string(name)});
+    const auto it = signal_index_.find(SignalKey{message, name});
     return it == signal_index_.end() ? nullptr : &signals[it->second];
   }
 
@@ -426,7 +444,7 @@ class Parser {
     if (signals.size() == kScannedSignals) {
       for (std::size_t i = 0; i < signals.size(); ++i) signal_index_.emplace(SignalKey{message, signals[i].name}, i);
     }
-    return signal_index_.emplace(SignalKey{message, std::string(name)}, signals.size()).second;
+    return signal_index_.emplace(SignalKey{message, name}, signals.size()).second;
   }
 
   // The object a CM_ or BA_ names; nullptr (after a warning) when the file does not define it.
@@ -483,21 +501,21 @@ class Parser {
     advance();
     Target t;
     if (!target(t, "CM_")) return skip_statement("CM_ EV_ (an environment variable's comment) is not read; skipped");
-    std::string text = expect_string("the comment (a string)");
+    const std::string_view text = expect_string("the comment (a string)");
     expect_end_of_statement();
     if (t.missing) return;
     switch (t.kind) {
       case ObjectKind::kNetwork:
-        db_.comment = std::move(text);
+        db_.comment = text;
         break;
       case ObjectKind::kNode:
-        t.node->comment = std::move(text);
+        t.node->comment = text;
         break;
       case ObjectKind::kMessage:
-        t.message->comment = std::move(text);
+        t.message->comment = text;
         break;
       case ObjectKind::kSignal:
-        t.signal->comment = std::move(text);
+        t.signal->comment = text;
         break;
     }
   }
@@ -533,7 +551,7 @@ class Parser {
     } else if (type == "ENUM") {
       d.type = AttributeType::kEnum;
       while (current_.kind == TokenKind::kString) {
-        d.entries.push_back(string_text(current_));
+        d.entries.push_back(text_of(current_));
         advance();
         if (!at_mark(',')) break;
         advance();
@@ -551,7 +569,7 @@ class Parser {
     db_.definitions.push_back(std::move(d));
   }
 
-  const std::vector<std::size_t>& definitions_named(const std::string& name) {
+  const std::vector<std::size_t>& definitions_named(std::string_view name) {
     static const std::vector<std::size_t> none;
     const auto it = definition_index_.find(name);
     return it == definition_index_.end() ? none : it->second;
@@ -561,7 +579,7 @@ class Parser {
     Value v;
     if (current_.kind == TokenKind::kString) {
       v.is_text = true;
-      v.text = string_text(current_);
+      v.text = text_of(current_);
       advance();
     } else {
       v.number = expect_number(what);
@@ -573,7 +591,7 @@ class Parser {
   void attribute_default() {
     const std::uint32_t line = current_.line;
     advance();
-    const std::string name = expect_string("the attribute name (a string)");
+    const std::string_view name = expect_string("the attribute name (a string)");
     Value v = value("the default value (a number or a string)");
     expect_end_of_statement();
     const std::vector<std::size_t>& defined = definitions_named(name);
@@ -586,7 +604,7 @@ class Parser {
   // BA_ "VFrameFormat" BO_ 2364539904 3;
   void attribute() {
     advance();
-    std::string name = expect_string("the attribute name (a string)");
+    const std::string_view name = expect_string("the attribute name (a string)");
     Target t;
     if (!target(t, "BA_")) return skip_statement("BA_ EV_ (an environment variable's attribute) is not read; skipped");
     Value v = value("the attribute value (a number or a string)");
@@ -594,7 +612,7 @@ class Parser {
     if (t.missing) return;
     // Appended even when the object has the attribute already: the last one counts, and a file
     // that sets one attribute a million times costs no more than a million attributes.
-    Attribute a{std::move(name), std::move(v)};
+    Attribute a{name, v};
     switch (t.kind) {
       case ObjectKind::kNetwork:
         db_.attributes.push_back(std::move(a));
@@ -629,23 +647,27 @@ class Parser {
     }
   }
 
+  std::shared_ptr<TextStore> store_;
   Tokenizer tokens_;
   Token current_;
   std::string file_;
   Database db_;
   std::size_t warnings_beyond_ = 0;
   bool message_open_ = false;  // the last statement was a BO_ or one of its SG_
+  std::size_t last_found_ = kNoMessage;
   std::unordered_map<std::uint32_t, std::size_t> message_index_;
   std::unordered_map<SignalKey, std::size_t, SignalKeyHash> signal_index_;
   std::unordered_map<std::string_view, std::size_t> node_index_;
-  std::unordered_map<std::string, std::vector<std::size_t>> definition_index_;
+  std::unordered_map<std::string_view, std::vector<std::size_t>> definition_index_;
 };
 
 }  // namespace
 
-Result<Database> parse_dbc(std::string_view text, std::string_view file) {
+Result<Database> parse_dbc(std::string text, std::string_view file) {
+  auto store = std::make_shared<TextStore>();
+  store->file_text = std::move(text);
   try {
-    return Parser(text, file).run();
+    return Parser(std::move(store), file).run();
   } catch (Failure& failure) {
     return std::move(failure.error);
   }
@@ -654,7 +676,7 @@ Result<Database> parse_dbc(std::string_view text, std::string_view file) {
 Result<Database> read_dbc_file(const std::filesystem::path& path) {
   Result<std::string> text = read_input_file(path, kMaxDbcFileBytes);
   if (!text) return text.error();
-  return parse_dbc(*text, path.string());
+  return parse_dbc(std::move(*text), path.string());
 }
 
 }  // namespace brenvale::dbc

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "dbc/dbc_database.h"
@@ -15,13 +16,13 @@ namespace brenvale::dbc {
 
 // The largest DBC file read. A database of a whole vehicle with every J1939 parameter group and
 // signal takes a few MB; 32 MiB leaves room for several times that, while the database read
-// from the largest file allowed stays under half a GB (430 MB measured for the costliest
-// content, 32 MiB of bare message lines; a file of real messages and signals costs about 4
-// times its size).
+// from the largest file allowed stays under half a GB (330 MB measured for the costliest
+// content, 32 MiB of bare message lines; a file of real messages and signals costs about 3
+// times its size, the file's text included).
 inline constexpr std::uint64_t kMaxDbcFileBytes = std::uint64_t{32} << 20;
 
-// The database in `text`; `file` is the name the messages give.
-Result<Database> parse_dbc(std::string_view text, std::string_view file);
+// The database in `text`, which it keeps; `file` is the name the messages give.
+Result<Database> parse_dbc(std::string text, std::string_view file);
 
 // The database in the file at `path`, which may hold at most kMaxDbcFileBytes.
 Result<Database> read_dbc_file(const std::filesystem::path& path);

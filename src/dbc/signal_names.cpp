@@ -53,7 +53,7 @@ std::vector<std::string> signals_in_bytes(const Message& message, std::uint32_t 
     const auto [from, to] = signal_bytes(signal);
     if (to < first || from > last) continue;
     std::string name = std::string(long_name(message)) + "." + std::string(long_name(signal));
-    if (!signal.unit.empty()) name += " [" + signal.unit + "]";
+    if (!signal.unit.empty()) name += " [" + std::string(signal.unit) + "]";
     names.push_back(std::move(name));
   }
   return names;

@@ -41,9 +41,9 @@ const Signal& signal_named(const Database& db, std::string_view message, std::st
   return none;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+std::string joined(const std::vector<std::string_view>& names) {
   std::string text;
-  for (const std::string& n : names) text += (text.empty() ? "" : ",") + n;
+  for (const std::string_view n : names) (text += text.empty() ? "" : ",") += n;
   return text;
 }
 
@@ -371,7 +371,7 @@ TEST(DbcReader, ReadsTheFormsRealFilesUse) {
   EXPECT_EQ(s.minimum, -HUGE_VAL);
   EXPECT_EQ(s.maximum, HUGE_VAL);
   EXPECT_EQ(s.unit, "\"q\"");
-  EXPECT_EQ(s.receivers, std::vector<std::string>{"A"});
+  EXPECT_EQ(s.receivers, std::vector<std::string_view>{"A"});
   EXPECT_EQ(m.signals[1].factor, 0);
   EXPECT_TRUE(m.signals[1].receivers.empty());
 }
