@@ -119,6 +119,41 @@ TEST(DryRun, MergesBothNetworksInTimeOrder) {
   EXPECT_EQ(result->j1939.other_interface_lines, 3u);
 }
 
+// The RPDO and transmit frame lines of the CANopen and sent parts carry their signal lines too,
+// the JSON entries their lists.
+TEST(DryRun, SummaryNamesTheSignalsOfRpdosAndTransmitFrames) {
+  ConverterModel m = small_converter();
+  m.transmit_frames[0].can_id = 0x18FEEE00;  // ET1 from address 0
+  m.rpdos[0] = {0x201, 2, 3, 0};
+  ConfigurationSignals names;
+  names.names = ModelSignals{{{}}, {{"ET1.EngOilTemp [degC]"}}, {{"ET1.EngOilTemp [degC]"}}, {}, {}};
+  DryRunResult result;
+  result.counts.receive_frame_updates = {0};
+  result.counts.tpdo_sent = {0};
+  result.counts.rpdo_received = {3};
+  result.counts.transmit_sent = {2};
+  result.canopen = LogSummary{"canopen.log", "can1", 0};
+  const CompiledFiles compiled{CompiledForm::kImage, {"bank.bin"}, std::nullopt};
+  const DryRunSummaryInput input{m, compiled, result, std::nullopt, &names};
+  const std::string text = dry_run_text(input);
+  EXPECT_NE(text.find("\n  RPDO 1 (COB-ID 0x201): 3 received\n    signals: ET1.EngOilTemp [degC]\n  RPDOs dropped"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  TPDO 1 (COB-ID 0x181): 0\n  transmit frame 1 (identifier 18FEEE00): 2\n"
+                      "    signals: ET1.EngOilTemp [degC]\n  SDO responses"),
+            std::string::npos)
+      << text;
+  const std::string json = dry_run_json(input);
+  EXPECT_NE(json.find("{\"rpdo\": 1, \"cob_id\": 513, \"received\": 3, \"signals\": [\"ET1.EngOilTemp [degC]\"]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"tpdo\": 1, \"cob_id\": 385, \"sent\": 0, \"signals\": []}"), std::string::npos) << json;
+  EXPECT_NE(
+      json.find("{\"frame\": 1, \"identifier\": 419360256, \"sent\": 2, \"signals\": [\"ET1.EngOilTemp [degC]\"]}"),
+      std::string::npos)
+      << json;
+}
+
 // The example, compiled, with its shipped logs.
 class SimulateCli : public ::testing::Test {
  protected:
