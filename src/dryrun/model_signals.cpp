@@ -11,8 +11,10 @@ namespace brenvale {
 namespace {
 
 // The message of a receive frame: its 18-bit PGN with the data pages, and its source address.
+// A bank image's PGN as typed may exceed 18 bits; it then matches no message, as it matches no
+// frame on the bus.
 const dbc::Message* message_of_receive_frame(const dbc::Database& db, const ModelReceiveFrame& frame) {
-  return dbc::message_of(db, dbc::FrameNumbers{frame.pgn & 0x3FFFF, frame.source & 0xFF});
+  return dbc::message_of(db, dbc::FrameNumbers{frame.pgn, frame.source});
 }
 
 // The message of a transmit frame: the parameter group and source address its identifier carries.

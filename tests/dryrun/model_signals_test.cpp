@@ -37,19 +37,21 @@ ModelSdoObject object(std::uint32_t index, std::uint32_t size, std::array<std::u
 
 // Receive frames: EEC1 (PGN 61444 from 0); DM1's transport window from message byte 16 on; EEC1
 // from address 3, which the database describes from 0 only; PropB_Motor on data page 1 (the
-// 18-bit PGN 0x1FF10) from 128; a group the database does not describe. Transmit frames: ET1's
+// 18-bit PGN 0x1FF10) from 128; a group the database does not describe; a bank image's PGN
+// typed beyond 18 bits, whose low bits are EEC1's. Transmit frames: ET1's
 // identifier, and one of no message.
 ConverterModel engine_converter() {
   ConverterModel m;
   m.node_id = 1;
-  m.receive_frames = {
-      {0xF004, 0, 0, 8}, {0xFECA, 0, 16, 4}, {0xF004, 3, 0, 8}, {0x1FF10, 128, 0, 8}, {0xFEF1, 0, 0, 8}};
+  m.receive_frames = {{0xF004, 0, 0, 8},    {0xFECA, 0, 16, 4}, {0xF004, 3, 0, 8},
+                      {0x1FF10, 128, 0, 8}, {0xFEF1, 0, 0, 8},  {0x4F004, 0, 0, 8}};
   m.transmit_frames = {{0x18FEEE00, false, true, false, 0}, {0x18FF0080, false, true, false, 0}};
   const auto tpdo = [](std::uint32_t cob_id, std::uint32_t dimension, std::uint32_t start, std::uint32_t frame) {
     return ModelTpdo{cob_id, dimension, start, frame, false, true, false, 0};
   };
-  m.tpdos = {tpdo(0x185, 2, 4, 0), tpdo(0x186, 2, 3, 0), tpdo(0x187, 1, 3, 1), tpdo(0x188, 2, 1, 1),
-             tpdo(0x189, 1, 5, 2), tpdo(0x18A, 2, 1, 3), tpdo(0x18B, 1, 1, 4), tpdo(0x18C, 1, 6, 0)};
+  m.tpdos = {tpdo(0x185, 2, 4, 0), tpdo(0x186, 2, 3, 0), tpdo(0x187, 1, 3, 1),
+             tpdo(0x188, 2, 1, 1), tpdo(0x189, 1, 5, 2), tpdo(0x18A, 2, 1, 3),
+             tpdo(0x18B, 1, 1, 4), tpdo(0x18C, 1, 6, 0), tpdo(0x18D, 2, 4, 5)};
   m.rpdos = {{0x201, 2, 3, 0}, {0x202, 1, 1, 1}};
   m.sdo_read = {object(0x2000, 2, {5, 4, 0, 0}, 0), object(0x2001, 2, {7, 1, 0, 0}, 0),
                 object(0x2002, 1, {3, 0, 0, 0}, 1)};
@@ -75,6 +77,7 @@ TEST(ModelSignals, NameTheSignalsOfTheBytesEachRecordUses) {
       {"data page 1, big-endian", s.tpdos, 5, {"PropB_Motor.MotorCurrent [A]"}},
       {"a group the database does not describe", s.tpdos, 6, {}},
       {"a byte no signal covers", s.tpdos, 7, {}},
+      {"a typed PGN beyond 18 bits is no EEC1", s.tpdos, 8, {}},
       {"RPDO into ET1", s.rpdos, 0, {"ET1.EngOilTemp [degC]"}},
       {"RPDO into a frame of no message", s.rpdos, 1, {}},
       {"read object, choices 5 and 4", s.sdo_read, 0, {"EEC1.EngSpeed [rpm]"}},
