@@ -59,8 +59,10 @@ int run_simulate(const SimulateOptions& options) {
     std::cerr << result.error().message << "\n";
     return 1;
   }
+  const ConfigurationSignals signal_names = configuration_signals(options.project_dir, *model);
   const DryRunSummaryInput summary{*model, *compiled, *result,
-                                   options.output.empty() ? std::nullopt : std::optional<std::string>(options.output)};
+                                   options.output.empty() ? std::nullopt : std::optional<std::string>(options.output),
+                                   &signal_names};
   if (options.json) {
     std::cout << dry_run_json(summary);
     std::cout.flush();

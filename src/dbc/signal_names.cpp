@@ -1,5 +1,6 @@
 #include "dbc/signal_names.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "dbc/dbc_reader.h"
@@ -14,6 +15,12 @@ const Message* message_of(const Database& db, const FrameIdentity& frame) {
   const std::optional<std::int32_t> sa = parse_int(frame.source_address);
   if (!pgn || *pgn < 0 || *pgn > 0xFFFF) return nullptr;
   const std::uint32_t page = dp ? static_cast<std::uint32_t>(*dp) & 1u : 0u;
+  return message_of(db,
+                    FrameNumbers{page << 16 | static_cast<std::uint32_t>(*pgn),
+                                 sa ? std::optional<std::uint32_t>(static_cast<std::uint32_t>(*sa)) : std::nullopt});
+}
+
+const Message* message_of(const Database& db, const FrameNumbers& frame) {
   const Message* exact = nullptr;
   const Message* other_sender = nullptr;
   int other_senders = 0;
@@ -21,9 +28,10 @@ const Message* message_of(const Database& db, const FrameIdentity& frame) {
     const std::optional<std::uint32_t> id29 = extended_id(message.id);
     if (!id29) continue;
     const J1939Id id = j1939_id(*id29);
-    if (id.extended_data_page != 0 || id.data_page != page) continue;
-    if (((std::uint32_t{id.pdu_format} << 8) | id.pdu_specific) != static_cast<std::uint32_t>(*pgn)) continue;
-    if (sa && id.source_address == static_cast<std::uint32_t>(*sa)) {
+    const std::uint32_t pgn = std::uint32_t{id.extended_data_page} << 17 | std::uint32_t{id.data_page} << 16 |
+                              std::uint32_t{id.pdu_format} << 8 | id.pdu_specific;
+    if (pgn != frame.pgn) continue;
+    if (frame.source_address && id.source_address == *frame.source_address) {
       exact = &message;
       break;
     }
@@ -47,16 +55,32 @@ std::pair<std::uint32_t, std::uint32_t> signal_bytes(const Signal& signal) {
   return {first, first + (rest + 7) / 8};
 }
 
-std::vector<std::string> signals_in_bytes(const Message& message, std::uint32_t first, std::uint32_t last) {
+namespace {
+
+// "Message.Signal [unit]" for every signal of `message` that `takes` a byte of, in database order.
+template <typename Takes>
+std::vector<std::string> signals_where(const Message& message, Takes takes) {
   std::vector<std::string> names;
   for (const Signal& signal : message.signals) {
     const auto [from, to] = signal_bytes(signal);
-    if (to < first || from > last) continue;
+    if (!takes(from, to)) continue;
     std::string name = std::string(long_name(message)) + "." + std::string(long_name(signal));
     if (!signal.unit.empty()) name += " [" + std::string(signal.unit) + "]";
     names.push_back(std::move(name));
   }
   return names;
+}
+
+}  // namespace
+
+std::vector<std::string> signals_in_bytes(const Message& message, std::uint32_t first, std::uint32_t last) {
+  return signals_where(message, [&](std::uint32_t from, std::uint32_t to) { return to >= first && from <= last; });
+}
+
+std::vector<std::string> signals_in_bytes(const Message& message, const std::vector<std::uint32_t>& bytes) {
+  return signals_where(message, [&](std::uint32_t from, std::uint32_t to) {
+    return std::any_of(bytes.begin(), bytes.end(), [&](std::uint32_t b) { return b >= from && b <= to; });
+  });
 }
 
 Result<std::optional<Database>> read_configuration_signals(const std::filesystem::path& folder) {

@@ -257,8 +257,10 @@ Result<ConfigurationDryRun> dry_run_configuration(const fs::path& project_dir, c
   if (!result) return result.error();
   const std::optional<std::string> output =
       options.output ? std::optional<std::string>(options.output->string()) : std::nullopt;
-  std::string summary = dry_run_text(DryRunSummaryInput{*model, *compiled, *result, output});
-  return ConfigurationDryRun{std::move(*compiled), std::move(*result), std::move(summary)};
+  ConfigurationSignals signal_names = configuration_signals(project_dir, *model);
+  std::string summary = dry_run_text(DryRunSummaryInput{*model, *compiled, *result, output, &signal_names});
+  return ConfigurationDryRun{std::move(*compiled), std::move(*model), std::move(*result), std::move(signal_names),
+                             std::move(summary)};
 }
 
 // ---- the summary ----
@@ -307,6 +309,36 @@ std::string hex(std::uint32_t value, int digits) {
 
 std::string n(std::uint64_t value) { return std::to_string(value); }
 
+// The signal names of record `i` of one kind (ModelSignals' lists), when the summary has names.
+const std::vector<std::string>* signals_of(const DryRunSummaryInput& in,
+                                           std::vector<std::vector<std::string>> ModelSignals::*kind, std::size_t i) {
+  if (in.signal_names == nullptr || !in.signal_names->names) return nullptr;
+  const std::vector<std::vector<std::string>>& lists = (*in.signal_names->names).*kind;
+  return i < lists.size() ? &lists[i] : nullptr;
+}
+
+// The text line after a record's own: its signals, when it carries some.
+std::string signals_line(const DryRunSummaryInput& in, std::vector<std::vector<std::string>> ModelSignals::*kind,
+                         std::size_t i) {
+  const std::vector<std::string>* names = signals_of(in, kind, i);
+  if (names == nullptr || names->empty()) return "";
+  std::string line = "    signals: ";
+  for (std::size_t k = 0; k < names->size(); ++k) line += (k == 0 ? "" : ", ") + (*names)[k];
+  return line + "\n";
+}
+
+// The JSON member of a record's entry: its signals, when the summary has names.
+std::string signals_member(const DryRunSummaryInput& in, std::vector<std::vector<std::string>> ModelSignals::*kind,
+                           std::size_t i) {
+  if (in.signal_names == nullptr || !in.signal_names->names) return "";
+  const std::vector<std::string>* names = signals_of(in, kind, i);
+  std::string out = ", \"signals\": [";
+  if (names != nullptr) {
+    for (std::size_t k = 0; k < names->size(); ++k) out += (k == 0 ? "" : ", ") + json_string((*names)[k]);
+  }
+  return out + "]";
+}
+
 std::string form_text(const CompiledFiles& c) {
   std::string files;
   for (const auto& f : c.files) files += (files.empty() ? "" : " and ") + f.string();
@@ -349,6 +381,8 @@ std::string dry_run_text(const DryRunSummaryInput& in) {
   std::string out;
   if (in.compiled.stale) out += stale_warning(in.compiled) + "\n";
   out += "Dry run of the " + form_text(in.compiled) + ", CANopen node ID " + n(m.node_id) + "\n";
+  if (in.signal_names != nullptr && !in.signal_names->problem.empty())
+    out += "No signal names: " + in.signal_names->problem + "\n";
   if (!m.not_simulated.empty()) {
     out += "Not simulated:\n";
     for (const std::string& s : m.not_simulated) out += "  " + s + "\n";
@@ -385,6 +419,7 @@ std::string dry_run_text(const DryRunSummaryInput& in) {
     for (std::size_t i = 0; i < m.rpdos.size(); ++i) {
       out += "  RPDO " + n(i + 1) + " (COB-ID 0x" + hex(m.rpdos[i].cob_id, 3) + "): " + n(c.rpdo_received[i]) +
              " received\n";
+      out += signals_line(in, &ModelSignals::rpdos, i);
     }
     out += "  RPDOs dropped: " + n(c.rpdo_too_short) + " shorter than their dimension\n";
     out += "  SDO requests: " + n(c.sdo_uploads) + " uploads, " + n(c.sdo_downloads) + " downloads, " +
@@ -400,10 +435,12 @@ std::string dry_run_text(const DryRunSummaryInput& in) {
   out += "Sent: " + n(in.result.frames_written) + " frames" + (in.output ? " to " + *in.output : std::string()) + "\n";
   for (std::size_t i = 0; i < m.tpdos.size(); ++i) {
     out += "  TPDO " + n(i + 1) + " (COB-ID 0x" + hex(m.tpdos[i].cob_id, 3) + "): " + n(c.tpdo_sent[i]) + "\n";
+    out += signals_line(in, &ModelSignals::tpdos, i);
   }
   for (std::size_t i = 0; i < m.transmit_frames.size(); ++i) {
     out += "  transmit frame " + n(i + 1) + " (identifier " + hex(m.transmit_frames[i].can_id, 8) +
            "): " + n(c.transmit_sent[i]) + "\n";
+    out += signals_line(in, &ModelSignals::transmit_frames, i);
   }
   out += "  SDO responses: " + n(c.sdo_responses) + "\n";
   return out;
@@ -427,6 +464,9 @@ std::string dry_run_json(const DryRunSummaryInput& in) {
   out += "  \"files\": " + list(files) + ",\n";
   out += "  \"node_id\": " + n(m.node_id) + ",\n";
   out += "  \"not_simulated\": " + list(not_simulated) + ",\n";
+  if (in.signal_names != nullptr && !in.signal_names->problem.empty()) {
+    out += "  \"signals_problem\": " + json_string(in.signal_names->problem) + ",\n";
+  }
   std::vector<std::string> receive;
   for (std::size_t i = 0; i < m.receive_frames.size(); ++i) {
     receive.push_back("{\"frame\": " + n(i + 1) + ", \"pgn\": " + n(m.receive_frames[i].pgn) + ", \"source\": " +
@@ -451,7 +491,7 @@ std::string dry_run_json(const DryRunSummaryInput& in) {
     std::vector<std::string> rpdos;
     for (std::size_t i = 0; i < m.rpdos.size(); ++i) {
       rpdos.push_back("{\"rpdo\": " + n(i + 1) + ", \"cob_id\": " + n(m.rpdos[i].cob_id) +
-                      ", \"received\": " + n(c.rpdo_received[i]) + "}");
+                      ", \"received\": " + n(c.rpdo_received[i]) + signals_member(in, &ModelSignals::rpdos, i) + "}");
     }
     std::vector<std::string> aborts;
     for (const auto& [code, count] : c.sdo_aborts) {
@@ -472,12 +512,13 @@ std::string dry_run_json(const DryRunSummaryInput& in) {
   std::vector<std::string> tpdos;
   for (std::size_t i = 0; i < m.tpdos.size(); ++i) {
     tpdos.push_back("{\"tpdo\": " + n(i + 1) + ", \"cob_id\": " + n(m.tpdos[i].cob_id) +
-                    ", \"sent\": " + n(c.tpdo_sent[i]) + "}");
+                    ", \"sent\": " + n(c.tpdo_sent[i]) + signals_member(in, &ModelSignals::tpdos, i) + "}");
   }
   std::vector<std::string> transmit;
   for (std::size_t i = 0; i < m.transmit_frames.size(); ++i) {
     transmit.push_back("{\"frame\": " + n(i + 1) + ", \"identifier\": " + n(m.transmit_frames[i].can_id) +
-                       ", \"sent\": " + n(c.transmit_sent[i]) + "}");
+                       ", \"sent\": " + n(c.transmit_sent[i]) + signals_member(in, &ModelSignals::transmit_frames, i) +
+                       "}");
   }
   out += "  \"sent\": {\"frames\": " + n(in.result.frames_written) +
          ", \"output\": " + (in.output ? json_string(*in.output) : std::string("null")) +

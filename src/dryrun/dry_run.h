@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "dryrun/converter_model.h"
+#include "dryrun/model_signals.h"
 #include "dryrun/simulation.h"
 #include "project/result.h"
 
@@ -70,10 +71,13 @@ Result<ConverterModel> load_converter_model(const CompiledFiles& files);
 std::string stale_warning(const CompiledFiles& files);
 
 // A whole dry run of a configuration folder as last compiled, in the form its device receives:
-// what the configurator runs. The summary names `options.output` when there is one.
+// what the configurator runs. The summary names `options.output` when there is one, and the
+// signals of the maps when the folder keeps the DBC database it was filled from.
 struct ConfigurationDryRun {
   CompiledFiles compiled;
+  ConverterModel model;
   DryRunResult result;
+  ConfigurationSignals signal_names;  // not "signals", a Qt keyword
   std::string summary;
 };
 Result<ConfigurationDryRun> dry_run_configuration(const std::filesystem::path& project_dir,
@@ -91,12 +95,17 @@ struct SentFrameCells {
 };
 SentFrameCells sent_frame_cells(const SentFrame& sent);
 
-// The summary: text for a reader, JSON for tools.
+// The summary: text for a reader, JSON for tools. With signal names, each TPDO, RPDO and
+// transmit frame names the signals it carries: the text on an indented line "signals: ..." after
+// its own (only where there are some), the JSON in a "signals" list of its entry; a database
+// that cannot be read is named once ("No signal names: ..." in the text, "signals_problem" in
+// the JSON). Without a database the summary is as it was.
 struct DryRunSummaryInput {
   const ConverterModel& model;
   const CompiledFiles& compiled;
   const DryRunResult& result;
   std::optional<std::string> output;
+  const ConfigurationSignals* signal_names = nullptr;
 };
 std::string dry_run_text(const DryRunSummaryInput& input);
 std::string dry_run_json(const DryRunSummaryInput& input);

@@ -251,6 +251,12 @@ bool TFDryRun::run(const std::optional<fs::path>& output) {
   // A failed run clears what the table showed of the run before.
   has_run_ = outcome.ok();
   rows_ = outcome ? std::move(rows) : std::vector<SentFrame>{};
+  row_signals_.clear();
+  if (outcome && outcome->signal_names.names) {
+    for (const SentFrame& sent : rows_) {
+      row_signals_.push_back(sent_frame_signals(sent, outcome->model, *outcome->signal_names.names));
+    }
+  }
   frames_sent_ = outcome ? outcome->result.frames_written : 0;
   L_Stale->setText(outcome ? ui::qs(stale_warning(outcome->compiled)) : QString());
   L_Stale->setVisible(outcome && outcome->compiled.stale);
@@ -274,7 +280,14 @@ void TFDryRun::show_rows() {
     const SentFrameCells cells = sent_frame_cells(sent);
     const QString texts[kColumns] = {ui::qs(cells.time), sent.network == Network::kJ1939 ? "J1939" : "CANopen",
                                      ui::qs(cells.identifier), ui::qs(cells.data), source_text(sent)};
-    for (int c = 0; c < kColumns; ++c) T_Frames->setItem(r, c, new QTableWidgetItem(texts[c]));
+    const QString signal_names = static_cast<std::size_t>(r) < row_signals_.size()
+                                     ? ui::qs(row_signals_[static_cast<std::size_t>(r)])
+                                     : QString();
+    for (int c = 0; c < kColumns; ++c) {
+      auto* item = new QTableWidgetItem(texts[c]);
+      item->setToolTip(signal_names);
+      T_Frames->setItem(r, c, item);
+    }
   }
   T_Frames->resizeColumnsToContents();
   const bool cut = frames_sent_ > rows_.size();

@@ -67,6 +67,7 @@ class TFDryRun : public QDialog, public ui::Captioned {
   bool cancel_ = false;
   bool has_run_ = false;
   std::vector<SentFrame> rows_;
+  std::vector<std::string> row_signals_;  // per row: the signals of what sent it, the rows' tool tip
   std::uint64_t frames_sent_ = 0;
 
   ui::TitlePanel* P_Title;

@@ -133,10 +133,11 @@ void name_signals(ConfigurationMap& map, const ConfigFiles& files) {
       if (message == nullptr) continue;
       for (MapUser& user : frame.users) {
         if (user.bytes.empty()) continue;
-        const auto [low, high] = std::minmax_element(user.bytes.begin(), user.bytes.end());
-        const auto offset = static_cast<std::uint32_t>(frame.first_message_byte);
-        user.signal_names = dbc::signals_in_bytes(*message, offset + static_cast<std::uint32_t>(*low - 1),
-                                                  offset + static_cast<std::uint32_t>(*high - 1));
+        // The bytes themselves, not the span from the lowest to the highest: an SDO object's
+        // choices may skip the bytes between.
+        std::vector<std::uint32_t> bytes;
+        for (const int b : user.bytes) bytes.push_back(static_cast<std::uint32_t>(frame.first_message_byte + b - 1));
+        user.signal_names = dbc::signals_in_bytes(*message, bytes);
       }
     }
   }

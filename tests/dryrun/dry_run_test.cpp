@@ -9,6 +9,8 @@
 #include <string>
 
 #include "dryrun/dry_run.h"
+#include "project/project_store.h"
+#include "report/byte_map.h"
 #include "support/cli_run.h"
 #include "support/temp_dir.h"
 
@@ -115,6 +117,41 @@ TEST(DryRun, MergesBothNetworksInTimeOrder) {
   EXPECT_EQ(result->counts.j1939_frames, 2u);
   EXPECT_EQ(result->counts.canopen_frames, 3u);
   EXPECT_EQ(result->j1939.other_interface_lines, 3u);
+}
+
+// The RPDO and transmit frame lines of the CANopen and sent parts carry their signal lines too,
+// the JSON entries their lists.
+TEST(DryRun, SummaryNamesTheSignalsOfRpdosAndTransmitFrames) {
+  ConverterModel m = small_converter();
+  m.transmit_frames[0].can_id = 0x18FEEE00;  // ET1 from address 0
+  m.rpdos[0] = {0x201, 2, 3, 0};
+  ConfigurationSignals names;
+  names.names = ModelSignals{{{}}, {{"ET1.EngOilTemp [degC]"}}, {{"ET1.EngOilTemp [degC]"}}, {}, {}};
+  DryRunResult result;
+  result.counts.receive_frame_updates = {0};
+  result.counts.tpdo_sent = {0};
+  result.counts.rpdo_received = {3};
+  result.counts.transmit_sent = {2};
+  result.canopen = LogSummary{"canopen.log", "can1", 0};
+  const CompiledFiles compiled{CompiledForm::kImage, {"bank.bin"}, std::nullopt};
+  const DryRunSummaryInput input{m, compiled, result, std::nullopt, &names};
+  const std::string text = dry_run_text(input);
+  EXPECT_NE(text.find("\n  RPDO 1 (COB-ID 0x201): 3 received\n    signals: ET1.EngOilTemp [degC]\n  RPDOs dropped"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("\n  TPDO 1 (COB-ID 0x181): 0\n  transmit frame 1 (identifier 18FEEE00): 2\n"
+                      "    signals: ET1.EngOilTemp [degC]\n  SDO responses"),
+            std::string::npos)
+      << text;
+  const std::string json = dry_run_json(input);
+  EXPECT_NE(json.find("{\"rpdo\": 1, \"cob_id\": 513, \"received\": 3, \"signals\": [\"ET1.EngOilTemp [degC]\"]}"),
+            std::string::npos)
+      << json;
+  EXPECT_NE(json.find("{\"tpdo\": 1, \"cob_id\": 385, \"sent\": 0, \"signals\": []}"), std::string::npos) << json;
+  EXPECT_NE(
+      json.find("{\"frame\": 1, \"identifier\": 419360256, \"sent\": 2, \"signals\": [\"ET1.EngOilTemp [degC]\"]}"),
+      std::string::npos)
+      << json;
 }
 
 // The example, compiled, with its shipped logs.
@@ -245,6 +282,105 @@ TEST_F(SimulateCli, TheConfigurationsRunIsTheCommandLines) {
   ASSERT_FALSE(refused.ok());
   EXPECT_EQ(refused.error().message,
             "bank.bin not found in " + (project_ / "bin").string() + ": compile the configuration first");
+}
+
+// Lines of `text` without those that hold `part`.
+std::string without_lines(const std::string& text, const std::string& part) {
+  std::istringstream in(text);
+  std::string out;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(part) == std::string::npos) out += line + "\n";
+  }
+  return out;
+}
+
+// With the configuration's DBC copy, the summary names under each TPDO, RPDO and transmit frame
+// the signals it carries, and adds nothing else: every other line stays as it was without the
+// copy. A copy that cannot be read is named once and the run goes on.
+TEST_F(SimulateCli, NamesTheSignalsOfEachPdoWhenTheFolderKeepsTheDatabase) {
+  const std::string run = "simulate " + dir() + " --j1939 " + log("j1939.log") + " --canopen " + log("canopen.log");
+  const testing::CliResult plain = run_cli(run);
+  const testing::CliResult plain_json = run_cli(run + " --json");
+  ASSERT_EQ(plain.exit_code, 0) << plain.err;
+  ASSERT_EQ(plain_json.exit_code, 0) << plain_json.err;
+  EXPECT_EQ(plain.err.find("signals"), std::string::npos);
+  EXPECT_EQ(plain_json.out.find("signals"), std::string::npos);
+
+  fs::copy_file(BRENVALE_FIXTURES "/dbc/engine.dbc", project_ / "Signals.dbc");
+  const testing::CliResult named = run_cli(run);
+  ASSERT_EQ(named.exit_code, 0) << named.err;
+  EXPECT_EQ(named.out, "");
+  const std::string sent = named.err.substr(named.err.find("Sent: "));
+  EXPECT_EQ(sent,
+            "Sent: 64 frames\n"
+            "  TPDO 1 (COB-ID 0x181): 20\n"
+            "    signals: EEC1.EngSpeed [rpm]\n"
+            "  TPDO 2 (COB-ID 0x281): 1\n"
+            "    signals: EEC1.ActualEngPercentTorque [%]\n"
+            "  TPDO 3 (COB-ID 0x381): 1\n"
+            "    signals: ET1.EngCoolantTemp [degC]\n"
+            "  TPDO 4 (COB-ID 0x481): 10\n"
+            "  TPDO 5 (COB-ID 0x191): 1\n"
+            "    signals: DM1.ProtectLampStatus, DM1.SPN1, DM1.FMI1\n"
+            "  transmit frame 1 (identifier 18FF0080): 19\n"
+            "  transmit frame 2 (identifier 0CFF0180): 3\n"
+            "  transmit frame 3 (identifier 18FF0280): 3\n"
+            "  SDO responses: 6\n");
+  EXPECT_EQ(without_lines(named.err, "    signals: "), plain.err);
+
+  const testing::CliResult named_json = run_cli(run + " --json");
+  ASSERT_EQ(named_json.exit_code, 0) << named_json.err;
+  EXPECT_NE(named_json.out.find("{\"tpdo\": 1, \"cob_id\": 385, \"sent\": 20, \"signals\": [\"EEC1.EngSpeed [rpm]\"]}"),
+            std::string::npos)
+      << named_json.out;
+  EXPECT_NE(named_json.out.find("{\"tpdo\": 4, \"cob_id\": 1153, \"sent\": 10, \"signals\": []}"), std::string::npos)
+      << named_json.out;
+  std::string stripped = named_json.out;
+  for (std::size_t at; (at = stripped.find(", \"signals\": [")) != std::string::npos;) {
+    stripped.erase(at, stripped.find("]}", at) + 1 - at);  // the list ends where its entry does
+  }
+  EXPECT_EQ(stripped, plain_json.out);
+
+  testing::write_text(project_ / "Signals.dbc", "VERSION \"1\"\nBO_ 2364539904 EEC1: x Engine\n");
+  const testing::CliResult unreadable = run_cli(run);
+  EXPECT_EQ(unreadable.exit_code, 0) << unreadable.err;
+  const std::string problem = "No signal names: " + (project_ / "Signals.dbc").string() + ":2:";
+  EXPECT_NE(unreadable.err.find("\n" + problem), std::string::npos) << unreadable.err;
+  EXPECT_EQ(without_lines(unreadable.err, problem), plain.err);
+  const testing::CliResult unreadable_json = run_cli(run + " --json");
+  EXPECT_EQ(unreadable_json.exit_code, 0) << unreadable_json.err;
+  EXPECT_NE(unreadable_json.out.find("  \"signals_problem\": \"" + (project_ / "Signals.dbc").string() + ":2:"),
+            std::string::npos)
+      << unreadable_json.out;
+  EXPECT_EQ(without_lines(unreadable_json.out, "\"signals_problem\""), plain_json.out);
+}
+
+// The dry run reads its signals from the compiled configuration, the report's byte map from the
+// tables: both name the same for every TPDO of the example.
+TEST_F(SimulateCli, NamesTheSignalsTheByteMapNames) {
+  fs::copy_file(BRENVALE_FIXTURES "/dbc/engine.dbc", project_ / "Signals.dbc");
+  const auto compiled = compiled_files(project_.path(), "");
+  ASSERT_TRUE(compiled.ok()) << compiled.error().message;
+  const auto model = load_converter_model(*compiled);
+  ASSERT_TRUE(model.ok()) << model.error().message;
+  const ConfigurationSignals dry_run = configuration_signals(project_.path(), *model);
+  ASSERT_TRUE(dry_run.names);
+  const Result<ConfigurationMap> map = map_configuration(ConfigFiles{project_.path()});
+  ASSERT_TRUE(map.ok()) << map.error().message;
+  std::vector<std::pair<int, std::vector<std::string>>> by_map;
+  for (const FrameMap& frame : map->receive_frames) {
+    for (const MapUser& user : frame.users) {
+      if (user.kind == MapUserKind::kTpdo) by_map.emplace_back(user.cob_id.value_or(-1), user.signal_names);
+    }
+  }
+  std::sort(by_map.begin(), by_map.end());
+  std::vector<std::pair<int, std::vector<std::string>>> by_dry_run;
+  for (std::size_t i = 0; i < model->tpdos.size(); ++i) {
+    by_dry_run.emplace_back(static_cast<int>(model->tpdos[i].cob_id), dry_run.names->tpdos[i]);
+  }
+  std::sort(by_dry_run.begin(), by_dry_run.end());
+  EXPECT_EQ(by_dry_run, by_map);
+  EXPECT_EQ(by_map.size(), 5u);
 }
 
 TEST_F(SimulateCli, NeedsTheCompiledFiles) {

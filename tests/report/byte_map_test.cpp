@@ -136,6 +136,7 @@ TEST(ByteMap, UsersNameTheSignalsTheirBytesCarry) {
     Row frame;
     std::vector<Row> tpdos;
     std::vector<std::string> expected;  // map_user_with_signals of each user of the frame
+    std::vector<Row> sdo_read = {};
   };
   const std::vector<Case> cases = {
       {"one signal, one without unit, two signals in one range",
@@ -156,6 +157,11 @@ TEST(ByteMap, UsersNameTheSignalsTheirBytesCarry) {
        frame("0", "61444", "3", "N", "", ""),
        {pdo("0x185", "1", "5", "1")},
        {"TPDO 0x185 byte 5 = EEC1.EngSpeed [rpm]"}},
+      {"an object's byte choices, not the bytes between them",
+       frame("0", "61444", "0", "N", "", ""),
+       {},
+       {"SDO read 0x2000/1 bytes 7, 1 = EEC1.EngTorqueMode, EEC1.EngStarterMode"},
+       {sdo("1", "0x2000", "1", "7", "1")}},
       {"a group the database does not describe",
        frame("0", "1234", "0", "N", "", ""),
        {pdo("0x185", "1", "1", "1")},
@@ -165,6 +171,7 @@ TEST(ByteMap, UsersNameTheSignalsTheirBytesCarry) {
     const TempDir dir;
     testing::write_text(dir / "RCobDef.xml", table_xml("COBID", {c.frame}));
     testing::write_text(dir / "TpdoJ1939.xml", table_xml("PDOJ1939", c.tpdos));
+    if (!c.sdo_read.empty()) testing::write_text(dir / "RInfoCob.xml", table_xml("RInfoCob", c.sdo_read));
     std::filesystem::copy_file(BRENVALE_FIXTURES "/dbc/engine.dbc", dir / "Signals.dbc");
     const Result<ConfigurationMap> map = map_configuration(ConfigFiles{dir.path()});
     ASSERT_TRUE(map.ok()) << c.name << ": " << map.error().message;

@@ -172,6 +172,38 @@ class DryRunWindowTest : public QObject {
     QCOMPARE(window.open_modal(), int(QDialog::Rejected));
   }
 
+  // With the configuration's DBC copy, each row's tool tip names the signals of what sent it.
+  void rowsNameTheSignalsOfWhatSentThem() {
+    Configuration config;
+    compiled_example(config);
+    const fs::path folder = config.files().folder;
+    fs::copy_file(BRENVALE_FIXTURES "/dbc/engine.dbc", folder / "Signals.dbc");
+    TFDryRun window(config.state, nullptr);
+    window.show();
+    BoxRecorder boxes;
+    DialogAnswers dialogs;
+    dialogs.paths = {{"OpenJ1939Log", (folder / "dry-run" / "j1939.log").string()},
+                     {"OpenCANopenLog", (folder / "dry-run" / "canopen.log").string()}};
+    brenvale::testing::click(&window, "Btn_J1939");
+    brenvale::testing::click(&window, "Btn_CANopen");
+    brenvale::testing::click(&window, "Btn_Run");
+    QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
+    auto* table = child<QTableWidget>(&window, "T_Frames");
+    QCOMPARE(table->item(0, 4)->text(), QString("TPDO 1"));
+    for (int c = 0; c < table->columnCount(); ++c)
+      QCOMPARE(table->item(0, c)->toolTip(), QString("EEC1.EngSpeed [rpm]"));
+    QCOMPARE(table->item(3, 4)->text(), QString("Transmit frame 1"));
+    QCOMPARE(table->item(3, 4)->toolTip(), QString());  // a frame the database does not describe
+    const auto answers = table->findItems("SDO answer for object 0x2000", Qt::MatchExactly);
+    QVERIFY(!answers.isEmpty());
+    QCOMPARE(answers[0]->toolTip(), QString("EEC1.EngSpeed [rpm]"));
+
+    // Without the copy the rows name nothing.
+    fs::remove(folder / "Signals.dbc");
+    brenvale::testing::click(&window, "Btn_Run");
+    QCOMPARE(table->item(0, 4)->toolTip(), QString());
+  }
+
   void warnsWhenTheCompiledFilesAreOlderThanTheTables() {
     Configuration config;
     compiled_example(config);
