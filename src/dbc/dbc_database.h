@@ -3,9 +3,9 @@
 // converter describe their networks this way; the configurator reads the database to fill its
 // frame tables and to name the signals a mapped byte carries.
 //
-// Names and texts are the file's bytes (DBC files are often in a Windows code page), viewed where
-// they stand in the file's text, which the database keeps; numbers are as written, read in the C
-// locale.
+// Names and texts are UTF-8 (a file that is not is read as Windows-1252, the code page database
+// editors on Windows write), viewed where they stand in the file's text, which the database
+// keeps; numbers are as written, read in the C locale.
 #pragma once
 
 #include <cstddef>

@@ -14,6 +14,7 @@
 #include "dbc/dbc_tokens.h"
 #include "project/input_file.h"
 #include "text/quoted_value.h"
+#include "text/utf8.h"
 
 namespace brenvale::dbc {
 
@@ -63,6 +64,10 @@ struct Failure {
   Error error;
 };
 
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view without_bom(std::string_view text) { return text.starts_with(kUtf8Bom) ? text.substr(3) : text; }
+
 struct SignalKey {
   std::size_t message;
   std::string_view name;
@@ -78,7 +83,7 @@ struct SignalKeyHash {
 class Parser {
  public:
   Parser(std::shared_ptr<TextStore> store, std::string_view file)
-      : store_(std::move(store)), tokens_(store_->file_text), file_(file) {
+      : store_(std::move(store)), text_(without_bom(store_->file_text)), tokens_(text_), file_(file) {
     advance();
   }
 
@@ -105,7 +110,18 @@ class Parser {
   }
 
   [[noreturn]] void fail(const Token& at, const std::string& what) {
-    throw Failure{Error{file_ + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": " + what}};
+    throw Failure{
+        Error{file_ + ":" + std::to_string(at.line) + ":" + std::to_string(character_column(at)) + ": " + what}};
+  }
+
+  // The column of a token in characters, as an editor shows it: the bytes before it on its line
+  // that start a UTF-8 sequence, counted. (A file read as Windows-1252 has one byte a
+  // character, so this is the column in its own bytes.)
+  std::uint32_t character_column(const Token& at) const {
+    const std::string_view line = text_.substr(at.offset - (at.column - 1), at.column - 1);
+    std::uint32_t column = 1;
+    for (const char c : line) column += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return column;
   }
 
   // How the current token is named in a message.
@@ -668,6 +684,7 @@ class Parser {
   }
 
   std::shared_ptr<TextStore> store_;
+  std::string_view text_;  // what is read: the file's text after a byte-order mark
   Tokenizer tokens_;
   Token current_;
   std::string file_;
@@ -686,7 +703,10 @@ class Parser {
 
 Result<Database> parse_dbc(std::string text, std::string_view file) {
   auto store = std::make_shared<TextStore>();
-  store->file_text = std::move(text);
+  // Database editors on Windows write their code page as often as UTF-8 (and DBC files have no
+  // place to say which): a file that is not UTF-8 is read as Windows-1252, so that a unit such as
+  // "°C" reads the same from either, and every name and text of a database is UTF-8.
+  store->file_text = without_bom(text).size() < text.size() || is_utf8(text) ? std::move(text) : cp1252_to_utf8(text);
   try {
     return Parser(std::move(store), file).run();
   } catch (Failure& failure) {

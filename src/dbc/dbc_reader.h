@@ -1,7 +1,8 @@
-// Reading a DBC file into a Database. What the configurator does not use (signal groups,
+// Reading a DBC file into a Database. The file is UTF-8 (with or without a byte-order mark) or,
+// when it is not valid UTF-8, Windows-1252. What the configurator does not use (signal groups,
 // environment variables, signal value types, relations, ...) is skipped with a warning that
 // names the line; anything else that does not follow the format stops the reading with an
-// error naming the file, the line and the column.
+// error naming the file, the line and the column (counted in characters, as editors do).
 #pragma once
 
 #include <cstdint>

@@ -38,6 +38,7 @@ Token Tokenizer::next() {
   Token token;
   token.line = line_;
   token.column = static_cast<std::uint32_t>(pos_ - line_start_ + 1);
+  token.offset = static_cast<std::uint32_t>(pos_);
   token.starts_line = starts_line;
   if (pos_ >= size) return token;
 
