@@ -22,6 +22,11 @@ namespace brenvale {
 // A PDU format below 240 sends to one destination (PDU1); from 240 on, to all (PDU2).
 constexpr bool pdu1_format(std::uint32_t pdu_format) { return pdu_format < 240; }
 
+// The PGN of a group given with its PS byte (EDP, DP, PF and PS as bits 17-0): PS as 0 for PDU1.
+constexpr std::uint32_t j1939_pgn(std::uint32_t group) {
+  return pdu1_format((group >> 8) & 0xFF) ? group & ~0xFFu : group;
+}
+
 struct J1939Id {
   std::uint32_t priority = 0;
   std::uint32_t extended_data_page = 0;
@@ -51,12 +56,8 @@ constexpr J1939Id split_j1939_id(std::uint32_t id) {
   out.pdu_format = (id >> 16) & 0xFF;
   out.pdu_specific = (id >> 8) & 0xFF;
   out.source_address = id & 0xFF;
-  out.pgn = out.extended_data_page << 17 | out.data_page << 16 | out.pdu_format << 8;
-  if (out.pdu1()) {
-    out.destination = out.pdu_specific;
-  } else {
-    out.pgn |= out.pdu_specific;
-  }
+  out.pgn = j1939_pgn(out.pgn_cell_with_pages());
+  if (out.pdu1()) out.destination = out.pdu_specific;
   return out;
 }
 

@@ -226,8 +226,7 @@ void ConverterSimulation::request(const J1939Message& m) {
   bool answered = false;
   const bool to_converter = m.destination == 0xFF || !model_.j1939_address || m.destination == *model_.j1939_address;
   if (m.data.size() >= 3 && to_converter) {
-    std::uint32_t wanted = (m.data[0] | m.data[1] << 8 | m.data[2] << 16) & 0x3FFFF;
-    if (is_pdu1(wanted)) wanted &= ~0xFFu;
+    const std::uint32_t wanted = j1939_pgn((m.data[0] | m.data[1] << 8 | m.data[2] << 16) & 0x3FFFF);
     for (std::uint32_t i = 0; i < model_.transmit_frames.size(); ++i) {
       const ModelTransmitFrame& f = model_.transmit_frames[i];
       if (f.on_request && transmit_[i].known && split_j1939_id(f.can_id).pgn == wanted) {
