@@ -46,12 +46,42 @@ std::string shape(const Result<dbc::Database>& db) {
   return s;
 }
 
+// The bytes of every name and text of a database, summed, so that each is read.
+std::size_t viewed_bytes(const dbc::Database& db) {
+  std::size_t sum = db.version.size() + db.comment.size();
+  const auto add = [&sum](std::string_view view) {
+    for (const char c : view) sum += static_cast<unsigned char>(c);
+  };
+  for (const dbc::Node& n : db.nodes) add(n.name), add(n.comment);
+  for (const dbc::ValueTable& t : db.value_tables) {
+    add(t.name);
+    for (const dbc::ValueDescription& d : t.descriptions) add(d.text);
+  }
+  for (const dbc::AttributeDefinition& d : db.definitions) {
+    add(d.name);
+    for (const std::string_view e : d.entries) add(e);
+    if (d.default_value) add(d.default_value->text);
+  }
+  for (const dbc::Attribute& a : db.attributes) add(a.name), add(a.value.text);
+  for (const dbc::Message& m : db.messages) {
+    add(m.name), add(m.sender), add(m.comment);
+    for (const dbc::Attribute& a : m.attributes) add(a.name), add(a.value.text);
+    for (const dbc::Signal& s : m.signals) {
+      add(s.name), add(s.unit), add(s.comment);
+      for (const std::string_view r : s.receivers) add(r);
+      for (const dbc::ValueDescription& d : s.values) add(d.text);
+      for (const dbc::Attribute& a : s.attributes) add(a.name), add(a.value.text);
+    }
+  }
+  return sum;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text = fuzz::as_text(data, size);
   const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
-  const Result<dbc::Database> db = dbc::parse_dbc(text, kFile);
+  const Result<dbc::Database> db = dbc::parse_dbc(std::string(text), kFile);
 
   std::size_t line = 0;
   std::size_t column = 0;
@@ -74,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       for (const dbc::Signal& s : m.signals) fuzz::require(!s.name.empty(), "a signal has a name");
     }
+    // Names and texts are views into the text the database keeps: a copy that outlives the
+    // reading must still see them (the sanitizer reports a view into freed memory).
+    const dbc::Database kept = *dbc::parse_dbc(std::string(text), kFile);
+    fuzz::require(viewed_bytes(kept) == viewed_bytes(*db), "a kept copy sees the same names and texts");
   }
 
   if (text.find('\r') == std::string_view::npos && text.find('\n') != std::string_view::npos) {

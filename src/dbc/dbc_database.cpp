@@ -32,14 +32,14 @@ std::optional<std::string> attribute_text(const Database& db, ObjectKind object,
                                           std::string_view name) {
   std::optional<Value> value = attribute_value(db, object, own, name);
   if (!value) return std::nullopt;
-  if (value->is_text) return std::move(value->text);
+  if (value->is_text) return std::string(value->text);
   const AttributeDefinition* d = db.definition(name, object);
   if (d == nullptr || d->type != AttributeType::kEnum) return std::nullopt;
   const double index = value->number;
   if (!(index >= 0) || index != std::floor(index) || index >= static_cast<double>(d->entries.size())) {
     return std::nullopt;
   }
-  return d->entries[static_cast<std::size_t>(index)];
+  return std::string(d->entries[static_cast<std::size_t>(index)]);
 }
 
 namespace {

@@ -35,12 +35,12 @@ std::string hex(std::uint32_t value, int digits) {
 }
 
 std::string where(std::string_view file, const Message& message) {
-  return std::string(file) + ":" + std::to_string(message.line) + ": message " + message.name;
+  return std::string(file) + ":" + std::to_string(message.line) + ": message " + std::string(message.name);
 }
 
 std::string describe(const Message& message) {
   const J1939Id id = split_j1939_id(message.id);
-  return message.name + " (source address " + std::to_string(id.source_address) + ", line " +
+  return std::string(message.name) + " (source address " + std::to_string(id.source_address) + ", line " +
          std::to_string(message.line) + ")";
 }
 
@@ -190,7 +190,8 @@ bool group_matches(const Message& message, std::string_view search) {
   if (search.empty()) return true;
   const std::string wanted = lower(std::string(search));
   const std::uint32_t pgn = split_j1939_id(message.id).pgn;
-  for (const std::string& text : {std::to_string(pgn), lower(hex(pgn, 4)), lower(hex(pgn, 5)), lower(message.name)}) {
+  for (const std::string& text :
+       {std::to_string(pgn), lower(hex(pgn, 4)), lower(hex(pgn, 5)), lower(std::string(message.name))}) {
     if (text.find(wanted) != std::string::npos) return true;
   }
   return false;

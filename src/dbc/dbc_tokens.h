@@ -19,7 +19,8 @@ struct Token {
   TokenKind kind = TokenKind::kEnd;
   std::string_view text;
   std::uint32_t line = 1;
-  std::uint32_t column = 1;
+  std::uint32_t column = 1;  // in bytes from the line's start
+  std::uint32_t offset = 0;  // in bytes from the text's start
   bool starts_line = false;  // nothing but blanks before it on its line
   bool escaped = false;      // a string holding a backslash, to be decoded by string_text
 };

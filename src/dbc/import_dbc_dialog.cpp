@@ -89,9 +89,9 @@ void TFImportDbc::set_groups(std::vector<const dbc::Message*> groups) {
     const int row = static_cast<int>(i);
     Lst_Groups->setItem(
         row, kPgn, new QTableWidgetItem(QStringLiteral("%1 (0x%2)").arg(pgn).arg(pgn, 4, 16, QChar('0')).toUpper()));
-    Lst_Groups->setItem(row, kName, new QTableWidgetItem(ui::qs(message.name)));
+    Lst_Groups->setItem(row, kName, new QTableWidgetItem(ui::qs(std::string(message.name))));
     Lst_Groups->setItem(row, kLength, new QTableWidgetItem(QString::number(message.size)));
-    Lst_Groups->setItem(row, kSender, new QTableWidgetItem(ui::qs(message.sender)));
+    Lst_Groups->setItem(row, kSender, new QTableWidgetItem(ui::qs(std::string(message.sender))));
   }
   Edt_SearchChange(Edt_Search->text());
 }

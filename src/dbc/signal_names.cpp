@@ -64,7 +64,7 @@ std::vector<std::string> signals_where(const Message& message, Takes takes) {
     const auto [from, to] = signal_bytes(signal);
     if (!takes(from, to)) continue;
     std::string name = std::string(long_name(message)) + "." + std::string(long_name(signal));
-    if (!signal.unit.empty()) name += " [" + signal.unit + "]";
+    if (!signal.unit.empty()) name += " [" + std::string(signal.unit) + "]";
     names.push_back(std::move(name));
   }
   return names;

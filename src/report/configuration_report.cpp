@@ -22,6 +22,7 @@
 #include "report/sha256.h"
 #include "settings/settings_record.h"
 #include "state/product.h"
+#include "text/utf8.h"
 
 namespace brenvale {
 
@@ -51,37 +52,6 @@ li.problem { color: #c92a2a; } li.warning { color: #b35c00; }
   .banner { -webkit-print-color-adjust: exact; print-color-adjust: exact; }
 }
 )";
-
-// One UTF-8 sequence at `at`: its length, or 0 when the bytes are no valid sequence.
-std::size_t utf8_length(std::string_view text, std::size_t at, std::uint32_t& code) {
-  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
-  const unsigned char lead = byte(0);
-  std::size_t length = 0;
-  if (lead < 0x80) {
-    code = lead;
-    return 1;
-  }
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2;
-    code = lead & 0x1F;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3;
-    code = lead & 0x0F;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4;
-    code = lead & 0x07;
-  } else {
-    return 0;
-  }
-  if (at + length > text.size()) return 0;
-  for (std::size_t k = 1; k < length; ++k) {
-    if ((byte(k) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(k) & 0x3F);
-  }
-  static constexpr std::uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < kSmallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return length;
-}
 
 std::string element(const char* tag, std::string_view text, const char* attributes = "") {
   return std::string("<") + tag + attributes + ">" + xml_text(text) + "</" + tag + ">";
@@ -510,7 +480,7 @@ std::string xml_text(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     std::uint32_t code = 0;
-    const std::size_t length = utf8_length(text, at, code);
+    const std::size_t length = utf8_sequence(text, at, code);
     if (length == 0) {
       out += "\xEF\xBF\xBD";
       ++at;

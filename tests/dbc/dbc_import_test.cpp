@@ -132,7 +132,7 @@ TEST(ImportDbc, SearchMatchesPgnOrName) {
   for (const auto& [search, names] : cases) {
     std::string found;
     for (const dbc::Message* m : dbc::parameter_groups(*db)) {
-      if (dbc::group_matches(*m, search)) found += (found.empty() ? "" : " ") + m->name;
+      if (dbc::group_matches(*m, search)) (found += found.empty() ? "" : " ") += m->name;
     }
     EXPECT_EQ(found, names) << '"' << search << '"';
   }

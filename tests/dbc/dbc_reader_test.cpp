@@ -41,9 +41,9 @@ const Signal& signal_named(const Database& db, std::string_view message, std::st
   return none;
 }
 
-std::string joined(const std::vector<std::string>& names) {
+std::string joined(const std::vector<std::string_view>& names) {
   std::string text;
-  for (const std::string& n : names) text += (text.empty() ? "" : ",") + n;
+  for (const std::string_view n : names) (text += text.empty() ? "" : ",") += n;
   return text;
 }
 
@@ -294,6 +294,42 @@ TEST(DbcReader, CountsTheWarningsBeyondItsBound) {
   EXPECT_EQ(db->warnings.back(), "t.dbc: 900 more warnings");
 }
 
+// Windows editors write their code page as often as UTF-8: names, units and comments come out
+// as UTF-8 either way, and an error's column counts characters, as an editor shows them.
+TEST(DbcReader, ReadsUtf8AndWindows1252Alike) {
+  const std::string body = "BO_ 1 A: 8 X\n SG_ T : 0|8@1+ (1,0) [0|1] \"°C\" X\nCM_ BO_ 1 \"€ 5 – ok\";\n";
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string cp1252 =
+      "BO_ 1 A: 8 X\n SG_ T : 0|8@1+ (1,0) [0|1] \"\xB0"
+      "C\" X\nCM_ BO_ 1 \"\x80 5 \x96 ok\";\n";
+  const Case cases[] = {
+      {"UTF-8", body},
+      {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + body},
+      {"Windows-1252", cp1252},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Result<Database> db = parse_dbc(c.text, "t.dbc");
+    ASSERT_TRUE(db) << db.error().message;
+    EXPECT_TRUE(db->warnings.empty()) << db->warnings[0];
+    ASSERT_EQ(db->messages.size(), 1u);
+    EXPECT_EQ(db->messages[0].signals[0].unit, "°C");
+    EXPECT_EQ(db->messages[0].comment, "€ 5 – ok");
+  }
+  // The ';' stands in column 17 of `BA_DEF_DEF_ "é" ;`, one byte a character in Windows-1252,
+  // two bytes for the é in UTF-8.
+  for (const std::string text : {"BA_DEF_DEF_ \"é\" ;", "BA_DEF_DEF_ \"\xE9\" ;",
+                                 "\xEF\xBB\xBF"
+                                 "BA_DEF_DEF_ \"é\" ;"}) {
+    const Result<Database> db = parse_dbc(text, "t.dbc");
+    ASSERT_FALSE(db);
+    EXPECT_EQ(db.error().message, "t.dbc:1:17: expected the default value (a number or a string), found \";\"");
+  }
+}
+
 TEST(DbcReader, RefusesWhatBreaksTheFormatNamingLineAndColumn) {
   struct Case {
     const char* text;
@@ -371,7 +407,7 @@ TEST(DbcReader, ReadsTheFormsRealFilesUse) {
   EXPECT_EQ(s.minimum, -HUGE_VAL);
   EXPECT_EQ(s.maximum, HUGE_VAL);
   EXPECT_EQ(s.unit, "\"q\"");
-  EXPECT_EQ(s.receivers, std::vector<std::string>{"A"});
+  EXPECT_EQ(s.receivers, std::vector<std::string_view>{"A"});
   EXPECT_EQ(m.signals[1].factor, 0);
   EXPECT_TRUE(m.signals[1].receivers.empty());
 }
