@@ -5,6 +5,7 @@
 #include <charconv>
 #include <string>
 
+#include "compiler/j1939_id.h"
 #include "dbc/dbc_reader.h"
 #include "dbc/j1939_groups.h"
 #include "fuzz_support.h"
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const dbc::Message& m : db->messages) {
       fuzz::require(!m.name.empty() && !dbc::long_name(m).empty(), "a message has a name");
       if (dbc::is_parameter_group(*db, m)) {
-        const dbc::J1939Id id = dbc::j1939_id(*dbc::extended_id(m.id));
+        const J1939Id id = split_j1939_id(*dbc::extended_id(m.id));
         fuzz::require(id.pgn <= 0x3FFFF && (!id.pdu1() || (id.pgn & 0xFF) == 0), "a PGN has 18 bits, PDU1 without PS");
       }
       for (const dbc::Signal& s : m.signals) fuzz::require(!s.name.empty(), "a signal has a name");

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "compiler/compile_passes.h"
+#include "compiler/j1939_id.h"
 #include "compiler/layout.h"
 #include "project/table_registry.h"
 #include "text/int_text.h"

@@ -59,12 +59,4 @@ inline std::uint32_t get_u32le(ConstByteSpan buf, std::size_t offset) {
   return value;
 }
 
-// The J1939 identifier word ((priority x 4 + data page) x 65536 + PGN) x 256 + address, in
-// 32-bit arithmetic without masking: for values in range it is the 29-bit extended identifier.
-inline std::uint32_t j1939_identifier(std::int32_t priority, std::int32_t data_page, std::int32_t pgn,
-                                      std::int32_t address) {
-  const auto u = [](std::int32_t v) { return static_cast<std::uint32_t>(v); };
-  return ((u(priority) * 4u + u(data_page)) * 65536u + u(pgn)) * 256u + u(address);
-}
-
 }  // namespace brenvale

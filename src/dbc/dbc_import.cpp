@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "compiler/j1939_id.h"
 #include "dbc/dbc_reader.h"
 #include "dbc/j1939_groups.h"
 #include "dbc/signal_names.h"
@@ -38,7 +39,7 @@ std::string where(std::string_view file, const Message& message) {
 }
 
 std::string describe(const Message& message) {
-  const J1939Id id = j1939_id(message.id);
+  const J1939Id id = split_j1939_id(message.id);
   return std::string(message.name) + " (source address " + std::to_string(id.source_address) + ", line " +
          std::to_string(message.line) + ")";
 }
@@ -146,7 +147,7 @@ Result<const Message*> find_group(const Database& db, std::string_view file, con
   for (const Message& message : db.messages) {
     const std::optional<std::uint32_t> id29 = extended_id(message.id);
     if (!id29) continue;
-    const J1939Id id = j1939_id(*id29);
+    const J1939Id id = split_j1939_id(*id29);
     if (id.pgn != choice.pgn) continue;
     if (choice.source_address && id.source_address != *choice.source_address) continue;
     found.push_back(&message);
@@ -188,7 +189,7 @@ bool group_matches(const Message& message, std::string_view search) {
   while (!search.empty() && search.back() == ' ') search.remove_suffix(1);
   if (search.empty()) return true;
   const std::string wanted = lower(std::string(search));
-  const std::uint32_t pgn = j1939_id(message.id).pgn;
+  const std::uint32_t pgn = split_j1939_id(message.id).pgn;
   for (const std::string& text :
        {std::to_string(pgn), lower(hex(pgn, 4)), lower(hex(pgn, 5)), lower(std::string(message.name))}) {
     if (text.find(wanted) != std::string::npos) return true;
@@ -199,7 +200,7 @@ bool group_matches(const Message& message, std::string_view search) {
 Result<FrameRow> frame_row(const Database& db, std::string_view file, const Message& message,
                            FrameDirection direction) {
   if (!is_parameter_group(db, message)) return Error{where(file, message) + " is not a J1939 parameter group"};
-  const J1939Id id = j1939_id(*extended_id(message.id));
+  const J1939Id id = split_j1939_id(*extended_id(message.id));
   if (id.extended_data_page != 0) {
     return Error{where(file, message) + " uses the extended data page, which the frame tables cannot hold"};
   }
@@ -214,7 +215,7 @@ Result<FrameRow> frame_row(const Database& db, std::string_view file, const Mess
   FrameRow row;
   row.priority = id.priority;
   row.data_page = id.data_page;
-  row.pgn_cell = static_cast<std::uint16_t>((std::uint32_t{id.pdu_format} << 8) | id.pdu_specific);
+  row.pgn_cell = static_cast<std::uint16_t>(id.pgn_cell());
   row.source_address = id.source_address;
   row.length = message.size;
   row.mnemonic = std::string(long_name(message));

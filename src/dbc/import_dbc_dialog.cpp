@@ -1,8 +1,8 @@
 // The DBC model's headers come before any Qt header: Qt's keyword macro `signals` would rewrite
 // the member of that name.
+#include "compiler/j1939_id.h"
 #include "dbc/dbc_import.h"
 #include "dbc/dbc_reader.h"
-#include "dbc/j1939_groups.h"
 
 #include "dbc/import_dbc_dialog.h"
 
@@ -85,7 +85,7 @@ void TFImportDbc::set_groups(std::vector<const dbc::Message*> groups) {
   Lst_Groups->setRowCount(static_cast<int>(groups_.size()));
   for (std::size_t i = 0; i < groups_.size(); ++i) {
     const dbc::Message& message = *groups_[i];
-    const std::uint32_t pgn = dbc::j1939_id(message.id).pgn;
+    const std::uint32_t pgn = split_j1939_id(message.id).pgn;
     const int row = static_cast<int>(i);
     Lst_Groups->setItem(
         row, kPgn, new QTableWidgetItem(QStringLiteral("%1 (0x%2)").arg(pgn).arg(pgn, 4, 16, QChar('0')).toUpper()));

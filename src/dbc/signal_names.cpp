@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "compiler/j1939_id.h"
 #include "dbc/dbc_reader.h"
 #include "dbc/j1939_groups.h"
 #include "text/int_text.h"
@@ -27,10 +28,8 @@ const Message* message_of(const Database& db, const FrameNumbers& frame) {
   for (const Message& message : db.messages) {
     const std::optional<std::uint32_t> id29 = extended_id(message.id);
     if (!id29) continue;
-    const J1939Id id = j1939_id(*id29);
-    const std::uint32_t pgn = std::uint32_t{id.extended_data_page} << 17 | std::uint32_t{id.data_page} << 16 |
-                              std::uint32_t{id.pdu_format} << 8 | id.pdu_specific;
-    if (pgn != frame.pgn) continue;
+    const J1939Id id = split_j1939_id(*id29);
+    if (id.pgn_cell_with_pages() != frame.pgn) continue;
     if (frame.source_address && id.source_address == *frame.source_address) {
       exact = &message;
       break;

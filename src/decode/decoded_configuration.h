@@ -12,16 +12,19 @@
 #include <cstdint>
 #include <vector>
 
+#include "compiler/j1939_id.h"
+
 namespace brenvale {
 
-// A J1939 identifier word ((priority x 4 + data page) x 65536 + PGN) x 256 + address.
+// A J1939 identifier word ((priority x 4 + data page) x 65536 + PGN) x 256 + address, as
+// j1939_identifier composes it; its fields are read back as the identifier's.
 struct J1939Word {
   std::uint32_t word = 0;
 
-  std::uint32_t priority() const { return (word >> 26) & 0x7u; }
-  std::uint32_t data_page() const { return (word >> 24) & 0x1u; }
-  std::uint32_t pgn() const { return (word >> 8) & 0xFFFFu; }
-  std::uint32_t address() const { return word & 0xFFu; }
+  std::uint32_t priority() const { return split_j1939_id(word).priority; }
+  std::uint32_t data_page() const { return split_j1939_id(word).data_page; }
+  std::uint32_t pgn() const { return split_j1939_id(word).pgn_cell(); }  // PF and PS, as the tables type it
+  std::uint32_t address() const { return split_j1939_id(word).source_address; }
   bool operator==(const J1939Word&) const = default;
 };
 

@@ -1,5 +1,7 @@
 #include "dryrun/converter_model.h"
 
+#include "compiler/j1939_id.h"
+
 namespace brenvale {
 
 namespace {
@@ -94,7 +96,7 @@ Result<ConverterModel> model_of(const DecodedImage& image) {
   bool cancel_data = false;
   for (const ReceiveFrameRecord& r : image.receive_frames) {
     ModelReceiveFrame f;
-    f.pgn = (r.id.word >> 8) & 0x3FFFF;
+    f.pgn = split_j1939_id(r.id.word).pgn_cell_with_pages();
     f.source = r.id.address();
     if (r.multi_frame) {
       f.start_byte = r.start_byte;

@@ -16,21 +16,6 @@ std::uint32_t pgn_at(const CanFrame& frame) {
 
 }  // namespace
 
-J1939Id split_j1939_id(std::uint32_t id) {
-  J1939Id out;
-  out.priority = (id >> 26) & 0x7;
-  const std::uint32_t pdu_format = (id >> 16) & 0xFF;
-  const std::uint32_t pdu_specific = (id >> 8) & 0xFF;
-  out.pgn = (id >> 8) & 0x3FF00;
-  if (pdu_format >= 240) {
-    out.pgn |= pdu_specific;
-  } else {
-    out.destination = pdu_specific;
-  }
-  out.source = id & 0xFF;
-  return out;
-}
-
 void TransportReassembler::drop(std::uint32_t pair, TransferDrop why) {
   if (open_.erase(pair) > 0) ++counts_.dropped[static_cast<std::size_t>(why)];
 }
@@ -41,7 +26,7 @@ bool TransportReassembler::take(const CanFrame& frame, const J1939Id& id, J1939M
     const std::uint8_t control = frame.data[0];
     if (control == kRts || control == kBam) {
       const bool broadcast = control == kBam;
-      const std::uint32_t pair = key(id.source, broadcast ? 0xFF : id.destination);
+      const std::uint32_t pair = key(id.source_address, broadcast ? 0xFF : id.destination);
       if (const auto old = open_.find(pair); old != open_.end()) {
         drop(pair, timed_out(old->second, frame.time_us) ? TransferDrop::kTimedOut : TransferDrop::kReplaced);
       }
@@ -63,7 +48,7 @@ bool TransportReassembler::take(const CanFrame& frame, const J1939Id& id, J1939M
       return false;
     }
     if (control == kCts) {  // from the receiver (source) to the sender (destination)
-      const auto it = open_.find(key(id.destination, id.source));
+      const auto it = open_.find(key(id.destination, id.source_address));
       if (it == open_.end() || it->second.broadcast) return false;
       if (timed_out(it->second, frame.time_us)) {
         drop(it->first, TransferDrop::kTimedOut);
@@ -75,8 +60,8 @@ bool TransportReassembler::take(const CanFrame& frame, const J1939Id& id, J1939M
       return false;
     }
     if (control == kAbort) {  // from either side
-      const std::uint32_t a = key(id.source, id.destination);
-      const std::uint32_t b = key(id.destination, id.source);
+      const std::uint32_t a = key(id.source_address, id.destination);
+      const std::uint32_t b = key(id.destination, id.source_address);
       if (open_.count(a) > 0) {
         drop(a, TransferDrop::kAborted);
       } else {
@@ -89,7 +74,7 @@ bool TransportReassembler::take(const CanFrame& frame, const J1939Id& id, J1939M
   }
 
   // A data packet: sequence number, then seven bytes.
-  const std::uint32_t pair = key(id.source, id.destination);
+  const std::uint32_t pair = key(id.source_address, id.destination);
   auto it = open_.find(pair);
   if (it != open_.end() && timed_out(it->second, frame.time_us)) {
     drop(pair, TransferDrop::kTimedOut);
@@ -115,7 +100,7 @@ bool TransportReassembler::take(const CanFrame& frame, const J1939Id& id, J1939M
   message.time_us = frame.time_us;
   message.pgn = t.pgn;
   message.destination = t.broadcast ? 0xFF : id.destination;
-  message.source = id.source;
+  message.source = id.source_address;
   message.reassembled = true;
   message.data = completed_;
   open_.erase(it);

@@ -16,19 +16,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "compiler/j1939_id.h"
 #include "dryrun/candump_log.h"
 
 namespace brenvale {
-
-// The parts of a 29-bit J1939 identifier.
-struct J1939Id {
-  std::uint32_t priority = 0;
-  std::uint32_t pgn = 0;             // 18 bits: extended data page, data page, PDU format, PDU specific
-                                     // (0 for the PDU1 formats below 240, where it is the destination)
-  std::uint32_t destination = 0xFF;  // PDU1: the destination address; PDU2: global (255)
-  std::uint32_t source = 0;
-};
-J1939Id split_j1939_id(std::uint32_t id);
 
 // A whole parameter group: one frame's data, or a reassembled transfer's.
 struct J1939Message {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "compiler/j1939_id.h"
 #include "dbc/dbc_database.h"
 #include "dbc/signal_names.h"
 
@@ -19,7 +20,8 @@ const dbc::Message* message_of_receive_frame(const dbc::Database& db, const Mode
 
 // The message of a transmit frame: the parameter group and source address its identifier carries.
 const dbc::Message* message_of_transmit_frame(const dbc::Database& db, const ModelTransmitFrame& frame) {
-  return dbc::message_of(db, dbc::FrameNumbers{frame.can_id >> 8 & 0x3FFFF, frame.can_id & 0xFF});
+  const J1939Id id = split_j1939_id(frame.can_id);
+  return dbc::message_of(db, dbc::FrameNumbers{id.pgn_cell_with_pages(), id.source_address});
 }
 
 std::vector<std::string> names(const dbc::Message* message, const std::vector<std::uint32_t>& bytes) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "compiler/j1939_id.h"
+
 namespace brenvale {
 
 namespace {
@@ -10,7 +12,7 @@ namespace {
 constexpr std::uint64_t kAnyDestination = std::uint64_t{1} << 40;
 constexpr std::uint32_t kRequestPgn = 0xEA00;
 
-bool is_pdu1(std::uint32_t pgn) { return ((pgn >> 8) & 0xFF) < 240; }
+bool is_pdu1(std::uint32_t pgn) { return pdu1_format((pgn >> 8) & 0xFF); }
 
 std::uint64_t receiver_key(std::uint32_t pgn, std::uint32_t source) {
   return std::uint64_t{pgn} << 8 | (source & 0xFF);
@@ -169,7 +171,7 @@ void ConverterSimulation::j1939(const CanFrame& frame) {
   m.time_us = frame.time_us;
   m.pgn = id.pgn;
   m.destination = id.destination;
-  m.source = id.source;
+  m.source = id.source_address;
   m.data = std::span<const std::uint8_t>(frame.data.data(), frame.length);
   message(m);
 }
@@ -224,8 +226,7 @@ void ConverterSimulation::request(const J1939Message& m) {
   bool answered = false;
   const bool to_converter = m.destination == 0xFF || !model_.j1939_address || m.destination == *model_.j1939_address;
   if (m.data.size() >= 3 && to_converter) {
-    std::uint32_t wanted = (m.data[0] | m.data[1] << 8 | m.data[2] << 16) & 0x3FFFF;
-    if (is_pdu1(wanted)) wanted &= ~0xFFu;
+    const std::uint32_t wanted = j1939_pgn((m.data[0] | m.data[1] << 8 | m.data[2] << 16) & 0x3FFFF);
     for (std::uint32_t i = 0; i < model_.transmit_frames.size(); ++i) {
       const ModelTransmitFrame& f = model_.transmit_frames[i];
       if (f.on_request && transmit_[i].known && split_j1939_id(f.can_id).pgn == wanted) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "compiler/j1939_id.h"
 #include "dbc/dbc_reader.h"
 #include "dbc/j1939_groups.h"
 
@@ -94,7 +95,7 @@ void put_message(const Database& db, const Message& m) {
   const bool pg = is_parameter_group(db, m);
   std::printf(", \"parameter_group\": %s", pg ? "true" : "false");
   if (const auto id29 = extended_id(m.id)) {
-    const J1939Id j = j1939_id(*id29);
+    const brenvale::J1939Id j = brenvale::split_j1939_id(*id29);
     std::printf(", \"pgn\": %u, \"priority\": %u, \"source\": %u", j.pgn, j.priority, j.source_address);
   }
   std::printf(", \"size\": %u, \"sender\": ", m.size);

@@ -9,40 +9,25 @@
 namespace brenvale::dbc {
 namespace {
 
-TEST(J1939Groups, TakesTheFieldsFromTheIdentifier) {
+// A DBC file marks an extended identifier with bit 31; the fields of the 29 bits are
+// compiler/j1939_id's (tests/compiler/j1939_id_test.cpp).
+TEST(J1939Groups, TakesThe29BitIdentifierOfExtendedMessages) {
   struct Case {
     std::uint32_t dbc_id;
     std::optional<std::uint32_t> id29;  // nothing: not a 29-bit identifier
-    std::uint32_t pgn;
-    unsigned priority, data_page, source_address;
-    bool pdu1;
   };
   const Case cases[] = {
-      {0x8CF00400, 0x0CF00400, 61444, 3, 0, 0x00, false},    // EEC1 from the engine
-      {0x98FEEE00, 0x18FEEE00, 65262, 6, 0, 0x00, false},    // ET1
-      {0x98EF2180, 0x18EF2180, 0xEF00, 6, 0, 0x80, true},    // PDU1 to 0x21: PS is no part of the PGN
-      {0x98EAFFF9, 0x18EAFFF9, 0xEA00, 6, 0, 0xF9, true},    // request, to everyone
-      {0x99FF1080, 0x19FF1080, 0x1FF10, 6, 1, 0x80, false},  // data page 1
-      {0x9BEFFF01, 0x1BEFFF01, 0x3EF00, 6, 1, 0x01, true},   // extended data page too
-      {0x80000000, 0x00000000, 0, 0, 0, 0, true},            // TSC1 in canmatrix's J1939 database
-      {0x9FFFFFFF, 0x1FFFFFFF, 0x3FFFF, 7, 1, 0xFF, false},  // every bit
-      {0x0CF00400, std::nullopt, 0, 0, 0, 0, false},         // bit 31 clear: a standard identifier
-      {1024, std::nullopt, 0, 0, 0, 0, false},
-      {0xC0000000, std::nullopt, 0, 0, 0, 0, false},  // the DBC's home for signals of no message
-      {0xA0000000, std::nullopt, 0, 0, 0, 0, false},
+      {0x8CF00400, 0x0CF00400},  // EEC1 from the engine
+      {0x98FEEE00, 0x18FEEE00},  // ET1
+      {0x98EF2180, 0x18EF2180},   {0x98EAFFF9, 0x18EAFFF9},   {0x99FF1080, 0x19FF1080},
+      {0x9BEFFF01, 0x1BEFFF01},   {0x80000000, 0x00000000},    // TSC1 in canmatrix's J1939 database
+      {0x9FFFFFFF, 0x1FFFFFFF},   {0x0CF00400, std::nullopt},  // bit 31 clear: a standard identifier
+      {1024, std::nullopt},       {0xC0000000, std::nullopt},  // the DBC's home for signals of no message
+      {0xA0000000, std::nullopt},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.dbc_id);
-    const std::optional<std::uint32_t> id29 = extended_id(c.dbc_id);
-    EXPECT_EQ(id29, c.id29);
-    if (!id29) continue;
-    const J1939Id id = j1939_id(*id29);
-    EXPECT_EQ(id.id29, *c.id29);
-    EXPECT_EQ(id.pgn, c.pgn);
-    EXPECT_EQ(id.priority, c.priority);
-    EXPECT_EQ(id.data_page, c.data_page);
-    EXPECT_EQ(id.source_address, c.source_address);
-    EXPECT_EQ(id.pdu1(), c.pdu1);
+    EXPECT_EQ(extended_id(c.dbc_id), c.id29);
   }
 }
 

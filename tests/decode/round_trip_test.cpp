@@ -11,9 +11,9 @@
 #include "compiler/compiler.h"
 #include "decode/decode.h"
 #include "decode/decode_render.h"
-#include "decode/generated_configuration.h"
 #include "decode/table_meaning.h"
 #include "support/cli_run.h"
+#include "support/generated_configuration.h"
 #include "support/temp_dir.h"
 
 namespace brenvale {

@@ -6,9 +6,9 @@
 #include <pugixml.hpp>
 
 #include "compiler/compiler.h"
-#include "decode/generated_configuration.h"
 #include "diff/config_diff.h"
 #include "report/configuration_report.h"
+#include "support/generated_configuration.h"
 #include "support/temp_dir.h"
 
 namespace brenvale {

@@ -144,26 +144,5 @@ TEST(Transport, ReassemblesOrDropsEachTransfer) {
   }
 }
 
-TEST(Transport, SplitsTheIdentifier) {
-  struct Case {
-    std::uint32_t id;
-    std::uint32_t priority, pgn, destination, source;
-  };
-  const Case cases[] = {
-      {0x18FEF100, 6, 0x0FEF1, 0xFF, 0x00},  // PDU2: the group extension is part of the PGN
-      {0x0CF00400, 3, 0x0F004, 0xFF, 0x00},
-      {0x18EF2510, 6, 0x0EF00, 0x25, 0x10},  // PDU1: the low byte is the destination
-      {0x19FEF100, 6, 0x1FEF1, 0xFF, 0x00},  // data page 1
-      {0x1BEAFF21, 6, 0x3EA00, 0xFF, 0x21},  // extended data page and data page
-  };
-  for (const Case& c : cases) {
-    const J1939Id id = split_j1939_id(c.id);
-    EXPECT_EQ(id.priority, c.priority) << std::hex << c.id;
-    EXPECT_EQ(id.pgn, c.pgn) << std::hex << c.id;
-    EXPECT_EQ(id.destination, c.destination) << std::hex << c.id;
-    EXPECT_EQ(id.source, c.source) << std::hex << c.id;
-  }
-}
-
 }  // namespace
 }  // namespace brenvale

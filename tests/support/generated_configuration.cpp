@@ -1,4 +1,4 @@
-#include "decode/generated_configuration.h"
+#include "support/generated_configuration.h"
 
 #include <random>
 #include <string>
