@@ -34,7 +34,9 @@ constexpr int kCancelText = 1296;
 constexpr int kSaveText = 1297;
 constexpr int kCloseText = 1298;
 constexpr int kFirstColumnText = 1299;  // time, network, identifier, data, sent by
-constexpr int kColumns = 5;
+constexpr int kSignalsColumnText = 1347;
+constexpr int kColumns = 6;
+constexpr int kSignalsColumn = 5;  // shown when the configuration keeps a DBC database
 constexpr int kTpdoText = 1304;
 constexpr int kTransmitFrameText = 1305;
 constexpr int kSdoText = 1306;
@@ -138,7 +140,8 @@ void TFDryRun::Set_Lang() {
   Btn_Save->setText(text(kSaveText));
   Btn_Close->setText(text(kCloseText));
   QStringList headers;
-  for (int c = 0; c < kColumns; ++c) headers << text(kFirstColumnText + c);
+  for (int c = 0; c < kSignalsColumn; ++c) headers << text(kFirstColumnText + c);
+  headers << text(kSignalsColumnText);
   T_Frames->setHorizontalHeaderLabels(headers);
   if (has_run_) show_rows();
 }
@@ -252,7 +255,8 @@ bool TFDryRun::run(const std::optional<fs::path>& output) {
   has_run_ = outcome.ok();
   rows_ = outcome ? std::move(rows) : std::vector<SentFrame>{};
   row_signals_.clear();
-  if (outcome && outcome->signal_names.names) {
+  has_signal_names_ = outcome && outcome->signal_names.names;
+  if (has_signal_names_) {
     for (const SentFrame& sent : rows_) {
       row_signals_.push_back(sent_frame_signals(sent, outcome->model, *outcome->signal_names.names));
     }
@@ -278,17 +282,19 @@ void TFDryRun::show_rows() {
   for (int r = 0; r < static_cast<int>(rows_.size()); ++r) {
     const SentFrame& sent = rows_[static_cast<std::size_t>(r)];
     const SentFrameCells cells = sent_frame_cells(sent);
-    const QString texts[kColumns] = {ui::qs(cells.time), sent.network == Network::kJ1939 ? "J1939" : "CANopen",
-                                     ui::qs(cells.identifier), ui::qs(cells.data), source_text(sent)};
     const QString signal_names = static_cast<std::size_t>(r) < row_signals_.size()
                                      ? ui::qs(row_signals_[static_cast<std::size_t>(r)])
                                      : QString();
+    const QString texts[kColumns] = {ui::qs(cells.time),       sent.network == Network::kJ1939 ? "J1939" : "CANopen",
+                                     ui::qs(cells.identifier), ui::qs(cells.data),
+                                     source_text(sent),        signal_names};
     for (int c = 0; c < kColumns; ++c) {
       auto* item = new QTableWidgetItem(texts[c]);
       item->setToolTip(signal_names);
       T_Frames->setItem(r, c, item);
     }
   }
+  T_Frames->setColumnHidden(kSignalsColumn, !has_signal_names_);
   T_Frames->resizeColumnsToContents();
   const bool cut = frames_sent_ > rows_.size();
   L_Rows->setText(

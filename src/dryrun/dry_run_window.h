@@ -67,7 +67,8 @@ class TFDryRun : public QDialog, public ui::Captioned {
   bool cancel_ = false;
   bool has_run_ = false;
   std::vector<SentFrame> rows_;
-  std::vector<std::string> row_signals_;  // per row: the signals of what sent it, the rows' tool tip
+  std::vector<std::string> row_signals_;  // per row: the signals of what sent it (column and tool tip)
+  bool has_signal_names_ = false;         // the configuration keeps a DBC database
   std::uint64_t frames_sent_ = 0;
 
   ui::TitlePanel* P_Title;

@@ -416,6 +416,7 @@ constexpr DefaultText kDefaults[] = {
     {1344, "Name"},
     {1345, "Length"},
     {1346, "Sender"},
+    {1347, "Signals"},
 };
 }  // namespace
 

@@ -66,9 +66,12 @@ class DialogAnswers {
   QStringList asked;
 };
 
+// The texts of a row's shown cells.
 QStringList row_texts(QTableWidget* table, int row) {
   QStringList texts;
-  for (int c = 0; c < table->columnCount(); ++c) texts << table->item(row, c)->text();
+  for (int c = 0; c < table->columnCount(); ++c) {
+    if (!table->isColumnHidden(c)) texts << table->item(row, c)->text();
+  }
   return texts;
 }
 
@@ -172,7 +175,8 @@ class DryRunWindowTest : public QObject {
     QCOMPARE(window.open_modal(), int(QDialog::Rejected));
   }
 
-  // With the configuration's DBC copy, each row's tool tip names the signals of what sent it.
+  // With the configuration's DBC copy, each row names the signals of what sent it, in the
+  // Signals column and as its tool tip.
   void rowsNameTheSignalsOfWhatSentThem() {
     Configuration config;
     compiled_example(config);
@@ -190,6 +194,9 @@ class DryRunWindowTest : public QObject {
     QVERIFY2(boxes.boxes.empty(), qPrintable(boxes.last()));
     auto* table = child<QTableWidget>(&window, "T_Frames");
     QCOMPARE(table->item(0, 4)->text(), QString("TPDO 1"));
+    QCOMPARE(table->horizontalHeaderItem(5)->text(), QString("Signals"));
+    QVERIFY(!table->isColumnHidden(5));
+    QCOMPARE(table->item(0, 5)->text(), QString("EEC1.EngSpeed [rpm]"));
     for (int c = 0; c < table->columnCount(); ++c)
       QCOMPARE(table->item(0, c)->toolTip(), QString("EEC1.EngSpeed [rpm]"));
     QCOMPARE(table->item(3, 4)->text(), QString("Transmit frame 1"));
@@ -202,6 +209,7 @@ class DryRunWindowTest : public QObject {
     fs::remove(folder / "Signals.dbc");
     brenvale::testing::click(&window, "Btn_Run");
     QCOMPARE(table->item(0, 4)->toolTip(), QString());
+    QVERIFY(table->isColumnHidden(5));
   }
 
   void warnsWhenTheCompiledFilesAreOlderThanTheTables() {
