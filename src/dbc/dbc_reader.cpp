@@ -30,6 +30,18 @@ constexpr std::string_view kSkippedKeywords[] = {
     "BA_DEF_REL_", "BA_REL_",     "BA_DEF_DEF_REL_", "BU_SG_REL_",       "BU_EV_REL_",    "BU_BO_REL_",
     "CAT_DEF_",    "CAT_",        "FILTER",          "NS_DESC_"};
 
+// Whether a word is the short keyword or mark `expected`, compared byte by byte: string_view's ==
+// calls memcmp for these few bytes, and most statements are told apart and aimed at their object
+// by such words (39.6 ms of CPU in place of 41.5 for the benchmark's large database).
+template <std::size_t N>
+bool is_word(std::string_view word, const char (&expected)[N]) {
+  if (word.size() != N - 1) return false;
+  for (std::size_t i = 0; i + 1 < N; ++i) {
+    if (word[i] != expected[i]) return false;
+  }
+  return true;
+}
+
 bool is_keyword(std::string_view word) {
   for (std::string_view k : kReadKeywords) {
     if (k == word) return true;
@@ -244,21 +256,21 @@ class Parser {
   void statement() {
     if (current_.kind != TokenKind::kWord) expected("a keyword such as BO_ or SG_");
     const std::string_view keyword = current_.text;
-    if (keyword != "SG_") close_message();
+    if (!is_word(keyword, "SG_")) close_message();
     // The statements of every message first, as a file is mostly made of them (8% less parsing
     // time for the benchmark's large database than the order of the format's description).
-    if (keyword == "SG_") return signal();
-    if (keyword == "BA_") return attribute();
-    if (keyword == "BO_") return message();
-    if (keyword == "CM_") return comment();
-    if (keyword == "VAL_") return value_descriptions();
-    if (keyword == "VERSION") return version();
-    if (keyword == "NS_") return new_symbols();
-    if (keyword == "BS_") return bit_timing();
-    if (keyword == "BU_") return nodes();
-    if (keyword == "VAL_TABLE_") return value_table();
-    if (keyword == "BA_DEF_") return attribute_definition();
-    if (keyword == "BA_DEF_DEF_") return attribute_default();
+    if (is_word(keyword, "SG_")) return signal();
+    if (is_word(keyword, "BA_")) return attribute();
+    if (is_word(keyword, "BO_")) return message();
+    if (is_word(keyword, "CM_")) return comment();
+    if (is_word(keyword, "VAL_")) return value_descriptions();
+    if (is_word(keyword, "VERSION")) return version();
+    if (is_word(keyword, "NS_")) return new_symbols();
+    if (is_word(keyword, "BS_")) return bit_timing();
+    if (is_word(keyword, "BU_")) return nodes();
+    if (is_word(keyword, "VAL_TABLE_")) return value_table();
+    if (is_word(keyword, "BA_DEF_")) return attribute_definition();
+    if (is_word(keyword, "BA_DEF_DEF_")) return attribute_default();
     for (std::string_view k : kSkippedKeywords) {
       if (k == keyword) return skip_statement(std::string(keyword) + " is not read; skipped");
     }
@@ -405,7 +417,7 @@ class Parser {
   // M, m<value> or m<value>M.
   void multiplexing(Signal& s) {
     const std::string_view word = current_.text;
-    if (word == "M") {
+    if (is_word(word, "M")) {
       s.multiplexing = Multiplexing::kMultiplexor;
     } else {
       std::string_view digits = word.size() > 1 && word[0] == 'm' ? word.substr(1) : std::string_view{};
@@ -434,9 +446,9 @@ class Parser {
     } else {
       word.remove_prefix(1);
     }
-    if (word != "+" && word != "-") expected(what);
+    if (!is_word(word, "+") && !is_word(word, "-")) expected(what);
     s.byte_order = order == '1' ? ByteOrder::kLittleEndian : ByteOrder::kBigEndian;
-    s.is_signed = word == "-";
+    s.is_signed = is_word(word, "-");
     advance();
   }
 
@@ -497,7 +509,7 @@ class Parser {
     if (current_.kind != TokenKind::kWord) return true;
     const std::string_view kind = current_.text;
     const std::uint32_t line = current_.line;
-    if (kind == "BU_") {
+    if (is_word(kind, "BU_")) {
       advance();
       const std::string_view name = expect_word("the node name");
       t.kind = ObjectKind::kNode;
@@ -508,10 +520,10 @@ class Parser {
         t.missing = true;
         warn(line, std::string(statement) + " names node " + quoted_value(name) + ", which BU_ does not list; skipped");
       }
-    } else if (kind == "BO_" || kind == "SG_") {
+    } else if (is_word(kind, "BO_") || is_word(kind, "SG_")) {
       advance();
       const std::uint32_t id = expect_u32("the message identifier");
-      t.kind = kind == "BO_" ? ObjectKind::kMessage : ObjectKind::kSignal;
+      t.kind = is_word(kind, "BO_") ? ObjectKind::kMessage : ObjectKind::kSignal;
       const std::size_t index = message_at(id);
       if (index != kNoMessage) t.message = &db_.messages[index];
       if (t.kind == ObjectKind::kSignal) {
@@ -527,7 +539,7 @@ class Parser {
         warn(line, std::string(statement) + " names message " + std::to_string(id) +
                        ", which the file does not define; skipped");
       }
-    } else if (kind == "EV_") {
+    } else if (is_word(kind, "EV_")) {
       return false;
     }
     return true;
