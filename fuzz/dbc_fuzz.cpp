@@ -9,6 +9,7 @@
 #include "dbc/dbc_reader.h"
 #include "dbc/j1939_groups.h"
 #include "fuzz_support.h"
+#include "text/utf8.h"
 
 using namespace brenvale;
 
@@ -46,33 +47,39 @@ std::string shape(const Result<dbc::Database>& db) {
   return s;
 }
 
-// The bytes of every name and text of a database, summed, so that each is read.
-std::size_t viewed_bytes(const dbc::Database& db) {
-  std::size_t sum = db.version.size() + db.comment.size();
-  const auto add = [&sum](std::string_view view) {
-    for (const char c : view) sum += static_cast<unsigned char>(c);
-  };
-  for (const dbc::Node& n : db.nodes) add(n.name), add(n.comment);
+// Calls `visit` with every name and text of a database.
+template <typename Visit>
+void for_each_text(const dbc::Database& db, Visit visit) {
+  visit(db.version), visit(db.comment);
+  for (const dbc::Node& n : db.nodes) visit(n.name), visit(n.comment);
   for (const dbc::ValueTable& t : db.value_tables) {
-    add(t.name);
-    for (const dbc::ValueDescription& d : t.descriptions) add(d.text);
+    visit(t.name);
+    for (const dbc::ValueDescription& d : t.descriptions) visit(d.text);
   }
   for (const dbc::AttributeDefinition& d : db.definitions) {
-    add(d.name);
-    for (const std::string_view e : d.entries) add(e);
-    if (d.default_value) add(d.default_value->text);
+    visit(d.name);
+    for (const std::string_view e : d.entries) visit(e);
+    if (d.default_value) visit(d.default_value->text);
   }
-  for (const dbc::Attribute& a : db.attributes) add(a.name), add(a.value.text);
+  for (const dbc::Attribute& a : db.attributes) visit(a.name), visit(a.value.text);
   for (const dbc::Message& m : db.messages) {
-    add(m.name), add(m.sender), add(m.comment);
-    for (const dbc::Attribute& a : m.attributes) add(a.name), add(a.value.text);
+    visit(m.name), visit(m.sender), visit(m.comment);
+    for (const dbc::Attribute& a : m.attributes) visit(a.name), visit(a.value.text);
     for (const dbc::Signal& s : m.signals) {
-      add(s.name), add(s.unit), add(s.comment);
-      for (const std::string_view r : s.receivers) add(r);
-      for (const dbc::ValueDescription& d : s.values) add(d.text);
-      for (const dbc::Attribute& a : s.attributes) add(a.name), add(a.value.text);
+      visit(s.name), visit(s.unit), visit(s.comment);
+      for (const std::string_view r : s.receivers) visit(r);
+      for (const dbc::ValueDescription& d : s.values) visit(d.text);
+      for (const dbc::Attribute& a : s.attributes) visit(a.name), visit(a.value.text);
     }
   }
+}
+
+// The bytes of every name and text of a database, summed, so that each is read.
+std::size_t viewed_bytes(const dbc::Database& db) {
+  std::size_t sum = 0;
+  for_each_text(db, [&sum](std::string_view text) {
+    for (const char c : text) sum += static_cast<unsigned char>(c);
+  });
   return sum;
 }
 
@@ -104,6 +111,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       for (const dbc::Signal& s : m.signals) fuzz::require(!s.name.empty(), "a signal has a name");
     }
+    for_each_text(*db, [](std::string_view text) {
+      fuzz::require(is_utf8(text), "every name and text is UTF-8", std::string(text));
+    });
     // Names and texts are views into the text the database keeps: a copy that outlives the
     // reading must still see them (the sanitizer reports a view into freed memory).
     const dbc::Database kept = *dbc::parse_dbc(std::string(text), kFile);

@@ -717,8 +717,14 @@ Result<Database> parse_dbc(std::string text, std::string_view file) {
   auto store = std::make_shared<TextStore>();
   // Database editors on Windows write their code page as often as UTF-8 (and DBC files have no
   // place to say which): a file that is not UTF-8 is read as Windows-1252, so that a unit such as
-  // "°C" reads the same from either, and every name and text of a database is UTF-8.
-  store->file_text = without_bom(text).size() < text.size() || is_utf8(text) ? std::move(text) : cp1252_to_utf8(text);
+  // "°C" reads the same from either. A file whose byte-order mark says UTF-8 has its stray bytes
+  // replaced. Either way every name and text of a database is UTF-8, and so is what the import
+  // writes into the tables.
+  if (!is_utf8(text)) {
+    const bool marked = without_bom(text).size() < text.size();
+    text = marked ? with_replacement_characters(text) : cp1252_to_utf8(text);
+  }
+  store->file_text = std::move(text);
   try {
     return Parser(std::move(store), file).run();
   } catch (Failure& failure) {

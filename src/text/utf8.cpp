@@ -73,6 +73,23 @@ bool is_utf8(std::string_view text) {
   return true;
 }
 
+std::string with_replacement_characters(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t at = 0; at < text.size();) {
+    std::uint32_t code = 0;
+    const std::size_t length = utf8_sequence(text, at, code);
+    if (length == 0) {
+      append_utf8(out, 0xFFFD);
+      ++at;
+    } else {
+      out.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
+}
+
 namespace {
 
 // Windows-1252 differs from Latin-1 only in 0x80-0x9F; unassigned bytes keep their C1 value.

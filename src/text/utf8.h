@@ -20,6 +20,9 @@ std::size_t utf8_sequence(std::string_view text, std::size_t at, std::uint32_t& 
 // Whether the whole text is valid UTF-8.
 bool is_utf8(std::string_view text);
 
+// The text with each byte that starts no valid UTF-8 sequence replaced by U+FFFD.
+std::string with_replacement_characters(std::string_view text);
+
 // Windows-1252 (what Windows programs write when they name no encoding) as UTF-8. The five
 // bytes that code page leaves unassigned keep their C1 control value.
 std::string cp1252_to_utf8(std::string_view bytes);

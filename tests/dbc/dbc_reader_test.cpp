@@ -319,6 +319,10 @@ TEST(DbcReader, ReadsUtf8AndWindows1252Alike) {
     EXPECT_EQ(db->messages[0].signals[0].unit, "°C");
     EXPECT_EQ(db->messages[0].comment, "€ 5 – ok");
   }
+  // A byte-order mark says UTF-8: a stray byte is replaced, not read as Windows-1252.
+  const Result<Database> marked = parse_dbc("\xEF\xBB\xBF" + cp1252, "t.dbc");
+  ASSERT_TRUE(marked) << marked.error().message;
+  EXPECT_EQ(marked->messages[0].signals[0].unit, "\uFFFDC");
   // The ';' stands in column 17 of `BA_DEF_DEF_ "é" ;`, one byte a character in Windows-1252,
   // two bytes for the é in UTF-8.
   for (const std::string text : {"BA_DEF_DEF_ \"é\" ;", "BA_DEF_DEF_ \"\xE9\" ;",

@@ -45,6 +45,15 @@ TEST(Utf8, TellsValidTextFromInvalid) {
   }
 }
 
+TEST(Utf8, ReplacesStrayBytes) {
+  EXPECT_EQ(with_replacement_characters("25 \xB0"
+                                        "C"),
+            "25 \uFFFDC");
+  EXPECT_EQ(with_replacement_characters("cut \xE2\x82"), "cut \uFFFD\uFFFD");
+  EXPECT_EQ(with_replacement_characters("\xC0\xAF"), "\uFFFD\uFFFD");  // overlong
+  EXPECT_EQ(with_replacement_characters("€ ok"), "€ ok");
+}
+
 TEST(Utf8, ReadsWindows1252) {
   EXPECT_EQ(cp1252_to_utf8("25 \xB0"
                            "C, \x80 3, \x93quoted\x94, caf\xE9, \x81"),
