@@ -475,17 +475,13 @@ class Report {
 
 }  // namespace
 
-std::string xml_text(std::string_view text) {
+std::string xml_text(std::string_view raw) {
+  const std::string text = with_replacement_characters(raw);
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
     std::uint32_t code = 0;
-    const std::size_t length = utf8_sequence(text, at, code);
-    if (length == 0) {
-      out += "\xEF\xBF\xBD";
-      ++at;
-      continue;
-    }
+    const std::size_t length = utf8_sequence(text, at, code);  // never 0: the text is valid UTF-8
     switch (code) {
       case '&':
         out += "&amp;";
